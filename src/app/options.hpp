@@ -1,0 +1,38 @@
+// The command line of the game (see README): parsed into Options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hh {
+
+struct ScreenshotRequest {
+    long long frame = 0;
+    std::string path;
+};
+
+struct Options {
+    std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    bool headless = false;
+    std::optional<long long> frames;
+    int width = 540;
+    int height = 960;
+    bool mute = false;
+    std::string replayPath;
+    std::string recordPath;
+    bool autoplay = false;
+    std::string statePath;
+    std::vector<ScreenshotRequest> screenshots;
+    bool debugBoot = false;
+};
+
+// Parses argv. On --help / --version prints and returns exit code 0 through `exitCode`; on a
+// bad option or value prints one clear line to standard error and sets a non-zero exit code.
+// Returns the options when the game should run.
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
+
+}  // namespace hh

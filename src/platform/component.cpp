@@ -1,0 +1,27 @@
+#include "platform/component.hpp"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+#include "platform/engine.hpp"
+
+namespace hh {
+
+std::string Component::TypeName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    if (name.rfind("hh::", 0) == 0) name.erase(0, 4);
+    return name;
+}
+
+Engine& Component::engine() const { return owner_->engine(); }
+
+void Component::StartRoutine(Routine routine) { engine().StartRoutine(*this, std::move(routine)); }
+
+void Component::StopAllRoutines() { engine().StopRoutines(*this); }
+
+}  // namespace hh
