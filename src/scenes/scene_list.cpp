@@ -4,9 +4,14 @@
 
 namespace hh {
 
-void RegisterGameScenes(Engine& engine) {
+void RegisterGameScenes(Engine& engine, const GameSettings& settings) {
+    (void)settings;
     // Until the boot and climb work lands these scenes hold nothing.
-    for (const char* name : {"Boot", "Main", "WinScene", "StartUp", "Empty"}) engine.RegisterScene(name, [](Engine&) {});
+    engine.RegisterScene("Boot", [](Engine&) {});
+    engine.RegisterScene("StartUp", [](Engine&) {});
+    engine.RegisterScene("Main", [](Engine&) {});
+    engine.RegisterScene("WinScene", [](Engine&) {});
+    engine.RegisterScene("Empty", [](Engine&) {});
 }
 
 }  // namespace hh

@@ -5,6 +5,11 @@ namespace hh {
 
 class Engine;
 
-void RegisterGameScenes(Engine& engine);
+// Choices made on the command line that scene content depends on.
+struct GameSettings {
+    bool debugBoot = false;  // the boot panel shows and waits for its button
+};
+
+void RegisterGameScenes(Engine& engine, const GameSettings& settings);
 
 }  // namespace hh

@@ -1,0 +1,146 @@
+#include "app/input_script.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "platform/input.hpp"
+
+namespace hh {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        const size_t start = i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+        if (i > start) out.push_back(s.substr(start, i - start));
+    }
+    return out;
+}
+
+bool ParseFrame(std::string_view w, long long& out) {
+    if (w.empty() || w.size() > 18) return false;
+    long long v = 0;
+    for (char c : w) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < 1) return false;
+    out = v;
+    return true;
+}
+
+bool ParseFraction(std::string_view w, float& out) {
+    const std::string s(w);
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || errno != 0 || !std::isfinite(v) || v < 0.0 || v > 1.0) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, std::string& error) {
+    std::vector<InputEvent> events;
+    size_t lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        line = Trim(line);
+        if (line.empty()) {
+            if (end == text.size()) break;
+            continue;
+        }
+        const auto bad = [&](const std::string& why) {
+            error = std::to_string(lineNo) + ": " + why;
+            return std::nullopt;
+        };
+        const std::vector<std::string_view> w = Words(line);
+        InputEvent e;
+        if (!ParseFrame(w[0], e.frame)) return bad("frame must be a whole number from 1, not \"" + std::string(w[0]) + "\"");
+        if (w.size() < 2) return bad("missing event kind (touch or key)");
+        if (w[1] == "touch") {
+            if (w.size() != 4) return bad("touch needs X and Y");
+            e.kind = InputEvent::Kind::Touch;
+            if (!ParseFraction(w[2], e.point.x) || !ParseFraction(w[3], e.point.y))
+                return bad("touch X and Y must be numbers from 0 to 1");
+        } else if (w[1] == "key") {
+            if (w.size() != 3) return bad("key needs one NAME");
+            e.kind = InputEvent::Kind::Key;
+            e.key = std::string(w[2]);
+        } else {
+            return bad("unknown event kind \"" + std::string(w[1]) + "\" (touch or key)");
+        }
+        events.push_back(std::move(e));
+        if (end == text.size()) break;
+    }
+    std::stable_sort(events.begin(), events.end(), [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    return events;
+}
+
+ReplayPlayer::ReplayPlayer(std::vector<InputEvent> events) : events_(std::move(events)) {}
+
+void ReplayPlayer::Feed(long long frame, Input& input) {
+    while (next_ < events_.size() && events_[next_].frame < frame) ++next_;  // frames already past
+    const Vec2 size = input.screenSize();
+    while (next_ < events_.size() && events_[next_].frame == frame) {
+        const InputEvent& e = events_[next_++];
+        if (e.kind == InputEvent::Kind::Touch)
+            input.Tap({e.point.x * size.x, e.point.y * size.y});
+        else
+            input.PressKey(e.key);
+    }
+}
+
+std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        error = path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::fputs("# handhold input recording: FRAME touch X Y | FRAME key NAME\n", f);
+    return std::make_unique<InputRecorder>(f);
+}
+
+InputRecorder::~InputRecorder() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void InputRecorder::Record(long long frame, const Input& input) {
+    const Vec2 size = input.screenSize();
+    bool wrote = false;
+    for (const Vec2& p : input.beganThisFrame()) {
+        std::fprintf(file_, "%lld touch %.6f %.6f\n", frame, size.x > 0 ? p.x / size.x : 0.0f, size.y > 0 ? p.y / size.y : 0.0f);
+        wrote = true;
+    }
+    for (const std::string& k : input.keysDown()) {
+        // Names with spaces ("Left Shift") would split into words; keep them as one token.
+        std::string name = k;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        std::fprintf(file_, "%lld key %s\n", frame, name.c_str());
+        wrote = true;
+    }
+    if (wrote) std::fflush(file_);
+}
+
+}  // namespace hh

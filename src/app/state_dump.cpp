@@ -1,0 +1,41 @@
+#include "app/state_dump.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/engine.hpp"
+#include "platform/preference_store.hpp"
+
+namespace hh {
+
+nlohmann::json BuildState(Engine& engine) {
+    nlohmann::json state = nlohmann::json::object();
+    state["frame"] = engine.frame();
+    state["scene"] = engine.sceneName();
+    state["log"] = engine.log().Lines();
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const auto& [key, value] : engine.prefs().values()) prefs[key] = value;
+    state["prefs"] = prefs;
+    return state;
+}
+
+bool WriteStateFile(const std::string& path, const nlohmann::json& state, std::string& error) {
+    const std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "w");
+    if (f == nullptr) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string text = state.dump(2) + "\n";
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!ok || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hh
