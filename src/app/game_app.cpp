@@ -1,5 +1,7 @@
 #include "app/game_app.hpp"
 
+#if __has_include("platform/backend.hpp")  // TEMPORARY until the backends land
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -138,3 +140,9 @@ int RunGame(const Options& options) {
 }
 
 }  // namespace hh
+
+#else
+namespace hh {
+int RunGame(const Options&) { return 1; }
+}  // namespace hh
+#endif
