@@ -14,7 +14,10 @@ std::string Component::TypeName() const {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    if (name.rfind("hh::", 0) == 0) name.erase(0, 4);
+    // The class name without its namespaces (template arguments are kept whole).
+    const size_t angle = name.find('<');
+    const size_t colons = name.rfind("::", angle);
+    if (colons != std::string::npos) name.erase(0, colons + 2);
     return name;
 }
 

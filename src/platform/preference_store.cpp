@@ -74,8 +74,10 @@ void PreferenceStore::Flush() {
     try {
         folder_.WriteAtomic(kFileName, doc.dump(2) + "\n");
         dirty_ = false;
+        failureLogged_ = false;
     } catch (const std::exception& e) {
-        log_.Write(std::string("prefs: could not save preferences: ") + e.what());
+        if (!failureLogged_) log_.Write(std::string("prefs: could not save preferences: ") + e.what());
+        failureLogged_ = true;  // one line per run of failures, not one per frame
     }
 }
 

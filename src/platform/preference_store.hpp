@@ -41,6 +41,7 @@ private:
     Log& log_;
     std::map<std::string, std::int32_t, std::less<>> values_;
     bool dirty_ = false;
+    bool failureLogged_ = false;
 };
 
 }  // namespace hh
