@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine if needed, builds everything with AddressSanitizer and UBSan,
+# and runs every test (unit, scene, interop, real-window and the fuzz run). Benchmarks are built
+# here but timed separately (scripts/bench.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHANDHOLD_SANITIZE=ON >/dev/null
+cmake --build build-test
+export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir build-test -j "$(nproc)" --output-on-failure --timeout 600
+if [ -f scripts/fuzz.sh ]; then
+  bash scripts/fuzz.sh "${HANDHOLD_FUZZ_SECONDS:-60}"
+fi
