@@ -125,6 +125,7 @@ public:
 
 private:
     friend class Engine;
+    friend class PhysicsWorld;  // writes body poses back without telling the bodies
 
     void NotifyActiveChanged(bool wasActive);
     void NotifyTransformChanged();
