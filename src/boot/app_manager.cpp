@@ -1,0 +1,51 @@
+#include "boot/app_manager.hpp"
+
+#include "boot/ui_boot.hpp"
+#include "data/data_manager.hpp"
+#include "platform/engine.hpp"
+#include "platform/scene_object.hpp"
+
+namespace hh {
+
+void AppManager::OnCreate() {
+    SetInstance(this);
+    object().MarkPersistent();
+}
+
+void AppManager::OnStart() {
+    if (!debugMode) BootDataStart();
+}
+
+void AppManager::PanelMessage(const std::string& text) const {
+    if (debugMode && UIBoot::instance != nullptr) UIBoot::instance->BootMessage(text);
+}
+
+void AppManager::BootDataStart() {
+    engine().log().Write("boot: AppManager: DATA START");
+    PanelMessage("boot: AppManager: DATA START");
+    if (sDataManager == nullptr) {
+        engine().log().Write("boot: AppManager: no data manager is set");
+        BootDataEnd(false);
+        return;
+    }
+    sDataManager->InitializeDataManager();
+}
+
+void AppManager::BootDataEnd(bool success) {
+    if (success) {
+        engine().log().Write("boot: AppManager: DATA BOOT COMPLETE");
+        PanelMessage("boot: AppManager: DATA BOOT COMPLETE");
+        BootGameStart();
+    } else {
+        // In debug mode the panel gains an empty line before the failure is logged.
+        PanelMessage("");
+        engine().log().Write("boot: AppManager: DATA BOOT FAILED");
+    }
+}
+
+void AppManager::BootGameStart() {
+    PanelMessage("boot: AppManager: GAME START");
+    engine().LoadScene("Main");
+}
+
+}  // namespace hh

@@ -1,0 +1,9 @@
+#include "boot/start_up.hpp"
+
+#include "platform/engine.hpp"
+
+namespace hh {
+
+void StartUp::OnStart() { engine().LoadScene("Main"); }
+
+}  // namespace hh

@@ -1,0 +1,334 @@
+#include "data/data_manager.hpp"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "boot/app_manager.hpp"
+#include "data/default_content.hpp"
+#include "data/save_format.hpp"
+#include "platform/data_folder.hpp"
+#include "platform/engine.hpp"
+#include "platform/preference_store.hpp"
+
+namespace hh {
+
+namespace {
+
+constexpr const char* kKeyRecordHeight = "recordHeight";
+constexpr const char* kKeyDanceParty = "DP";
+// The last level of each row; winning both opens the dance party.
+constexpr int kLastOfFirstRow = DefaultContent::kRowLength - 1;       // 10
+constexpr int kLastOfSecondRow = 2 * DefaultContent::kRowLength - 1;  // 21
+
+// Whole metres, cut toward zero; heights outside the int range (only a damaged file or a
+// runaway body gives those) are clamped so the conversion stays defined.
+std::int32_t WholeMetres(float height) {
+    if (std::isnan(height)) return 0;
+    const double t = std::trunc(static_cast<double>(height));
+    if (t >= 2147483647.0) return 2147483647;
+    if (t <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(t);
+}
+
+}  // namespace
+
+// Start-up ------------------------------------------------------------------------------------
+
+void DataManager::InitializeDataManager() {
+    engine().log().Write("boot: DataManager: DATA START");
+    PreferenceStore& prefs = engine().prefs();
+    if (!prefs.HasKey(kKeyRecordHeight)) prefs.SetInt(kKeyRecordHeight, 0);
+    validSetup = true;
+    const DataFolder& folder = engine().dataFolder();
+    // The user stage catches its own load and create errors; this catch sees only the rest.
+    Stage(pathUserData, [&] {
+        if (folder.Exists(pathUserData))
+            LoadUserData();
+        else
+            CreateUserData();
+    });
+    Stage(dataPathLevelData, [&] {
+        if (folder.Exists(dataPathLevelData))
+            LoadLevelData();
+        else
+            CreateLevelData();
+    });
+    Stage(dataPathCharacter, [&] {
+        if (folder.Exists(dataPathCharacter))
+            LoadCharacterData();
+        else
+            CreateCharacterData();
+    });
+    Stage(dataPathHeightRecords, [&] {
+        if (folder.Exists(dataPathHeightRecords))
+            LoadHeightRecords();
+        else
+            CreateHeightRecords();
+    });
+    if (validSetup) {
+        LogOddities();
+        InitializationComplete();
+    } else {
+        InitializationFailed(kReasonIncomplete);
+        if (AppManager::instance != nullptr) AppManager::instance->BootDataEnd(false);
+    }
+}
+
+template <class F>
+void DataManager::Stage(const std::string& file, F&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        engine().log().Write("data: " + file + ": " + e.what());
+        validSetup = false;
+        InitializationFailed(kReasonFileCheck);
+    }
+}
+
+void DataManager::LoadUserData() {
+    try {
+        if (!engine().dataFolder().Exists(pathUserData)) throw std::runtime_error("the file is missing");
+        const UserData loaded = SaveFormat::DecodeUserData(ReadFile(pathUserData));
+        _userData = loaded;
+        currentLevel = loaded.selectedLevel;
+    } catch (const std::exception& e) {
+        engine().log().Write("data: " + pathUserData + ": " + e.what());
+        validSetup = false;
+        InitializationFailed(kReasonLoadingUser);
+    }
+}
+
+void DataManager::CreateUserData() {
+    _userData = UserData{};
+    try {
+        SaveUserData();
+    } catch (const std::exception& e) {
+        engine().log().Write("data: " + pathUserData + ": " + e.what());
+        validSetup = false;
+        InitializationFailed(kReasonCreateUser);
+    }
+}
+
+void DataManager::CreateLevelData() {
+    for (LevelData& level : DefaultContent::Levels()) listLevelData.Add(std::move(level));
+    SaveLevelData();
+}
+
+void DataManager::CreateCharacterData() {
+    listCharacterData.Clear();
+    for (PlayerData& character : DefaultContent::Characters()) listCharacterData.Add(std::move(character));
+    listCharacterData.Item(0).unlocked = true;
+    SaveCharacterData();
+}
+
+void DataManager::CreateHeightRecords() {
+    listHeightRecords.Clear();
+    for (const HeightRecords& m : DefaultContent::Milestones()) listHeightRecords.Add(m);
+    SaveHeightRecords();
+}
+
+void DataManager::InitializationFailed(const std::string& reason) {
+    engine().log().Write("boot: DataManager: DATA FAILED: " + reason);
+}
+
+void DataManager::InitializationComplete() {
+    engine().log().Write("boot: DataManager: DATA COMPLETE");
+    if (AppManager::instance != nullptr) AppManager::instance->BootDataEnd(true);
+}
+
+void DataManager::LogOddities() {
+    Log& log = engine().log();
+    auto shortList = [&](const char* what, int count, int expected) {
+        if (count < expected)
+            log.Write("data: the " + std::string(what) + " list holds " + std::to_string(count) + " entries, fewer than " +
+                      std::to_string(expected) + "; missing entries read as locked and empty");
+    };
+    shortList("level", listLevelData.Count(), DefaultContent::kLevelCount);
+    shortList("character", listCharacterData.Count(), DefaultContent::kCharacterCount);
+    shortList("milestone", listHeightRecords.Count(), DefaultContent::kMilestoneCount);
+    if (_userData && !listLevelData.InRange(_userData->selectedLevel))
+        log.Write("data: the selected level " + std::to_string(_userData->selectedLevel) + " lies outside the " +
+                  std::to_string(listLevelData.Count()) + " levels; it reads as locked and empty");
+}
+
+// Files ---------------------------------------------------------------------------------------
+
+std::vector<std::uint8_t> DataManager::ReadFile(const std::string& name) const {
+    std::string error;
+    auto bytes = engine().dataFolder().Read(name, &error);
+    if (!bytes) throw StorageError(error);
+    return std::move(*bytes);
+}
+
+UserData& DataManager::User() {
+    if (!_userData) throw std::logic_error("DataManager: there is no user record");
+    return *_userData;
+}
+
+const UserData& DataManager::User() const {
+    if (!_userData) throw std::logic_error("DataManager: there is no user record");
+    return *_userData;
+}
+
+void DataManager::SaveUserData() { engine().dataFolder().WriteAtomic(pathUserData, SaveFormat::Encode(User())); }
+void DataManager::SaveCharacterData() {
+    engine().dataFolder().WriteAtomic(dataPathCharacter, SaveFormat::Encode(listCharacterData));
+}
+void DataManager::SaveLevelData() { engine().dataFolder().WriteAtomic(dataPathLevelData, SaveFormat::Encode(listLevelData)); }
+void DataManager::SaveHeightRecords() {
+    engine().dataFolder().WriteAtomic(dataPathHeightRecords, SaveFormat::Encode(listHeightRecords));
+}
+
+void DataManager::LoadCharacterData() {
+    if (!engine().dataFolder().Exists(dataPathCharacter)) return;
+    listCharacterData = SaveFormat::DecodeCharacters(ReadFile(dataPathCharacter));
+}
+void DataManager::LoadLevelData() {
+    if (!engine().dataFolder().Exists(dataPathLevelData)) return;
+    listLevelData = SaveFormat::DecodeLevels(ReadFile(dataPathLevelData));
+}
+void DataManager::LoadHeightRecords() {
+    if (!engine().dataFolder().Exists(dataPathHeightRecords)) return;
+    listHeightRecords = SaveFormat::DecodeHeightRecords(ReadFile(dataPathHeightRecords));
+}
+
+// End of a climb ------------------------------------------------------------------------------
+
+void DataManager::LevelWon() {
+    PreferenceStore& prefs = engine().prefs();
+    const std::int32_t s = User().selectedLevel;
+    const std::int32_t height = WholeMetres(GetlevelData(s).levelHeight);
+    if (prefs.GetInt(kKeyRecordHeight) < height) prefs.SetInt(kKeyRecordHeight, height);
+    // A level that is not in the list cannot be won for the first time.
+    if (LevelData* level = listLevelData.Find(s); level != nullptr && !level->levelWon) {
+        level->levelWon = true;
+        UnlockNextCharacter();
+    }
+    if (s < listLevelData.Count() - 1) {
+        if (LevelData* next = listLevelData.Find(s + 1)) next->unlocked = true;
+        if (s == kLastOfFirstRow && GetlevelData(kLastOfSecondRow).levelWon) prefs.SetInt(kKeyDanceParty, 1);
+        User().selectedLevel += 1;
+        engine().log().Write("gothere");
+    } else {
+        if (GetlevelData(kLastOfFirstRow).levelWon) prefs.SetInt(kKeyDanceParty, 1);
+        User().selectedLevel = 0;
+    }
+    SaveUserData();
+    engine().log().Write("Level Won " + std::to_string(currentLevel));
+    SaveLevelData();
+}
+
+void DataManager::LevelEnded(float heightRecord) {
+    currentHeightRecords.clear();
+    const std::int32_t h = WholeMetres(heightRecord);
+    for (std::int32_t i = 0; i < listHeightRecords.Count(); ++i) {
+        HeightRecords& milestone = listHeightRecords.Item(i);
+        if (h < milestone.height || milestone.unlocked) continue;
+        milestone.unlocked = true;
+        currentHeightRecords.push_back(milestone.height);
+        SaveHeightRecords();
+        UnlockNextCharacter();
+    }
+    PreferenceStore& prefs = engine().prefs();
+    if (prefs.GetInt(kKeyRecordHeight) < h) prefs.SetInt(kKeyRecordHeight, h);
+}
+
+// Characters ----------------------------------------------------------------------------------
+
+bool DataManager::CharacterStatus(int _char) const {
+    const PlayerData* c = listCharacterData.Find(_char);
+    return c != nullptr && c->unlocked;
+}
+
+std::string DataManager::GetCharacterName(int _char) const {
+    const PlayerData* c = listCharacterData.Find(_char);
+    return c != nullptr ? c->name : std::string();
+}
+
+void DataManager::UnlockCharacter(int _char) {
+    // An index outside the list has no character to unlock or to present.
+    if (!listCharacterData.InRange(_char)) return;
+    ++unlockCount;
+    listCharacterData.Item(_char).unlocked = true;
+    lastUnlockedChar = _char;
+    SaveCharacterData();
+}
+
+void DataManager::UnlockNextCharacter() {
+    lastUnlockedChar = -1;
+    for (std::int32_t i = 0; i < listCharacterData.Count(); ++i) {
+        if (!listCharacterData[i].unlocked) {
+            lastUnlockedChar = i;
+            break;
+        }
+    }
+    // Character 0 is unlocked from the start and never by this rule.
+    if (lastUnlockedChar >= 1) UnlockCharacter(lastUnlockedChar);
+}
+
+int DataManager::GetLastUnlocked() {
+    const int next = lastUnlockedChar - unlockCount + 1;
+    --unlockCount;
+    return next;
+}
+
+void DataManager::SetCurrentCharacter(int cChar) {
+    User().currentCharacter = cChar;
+    SaveUserData();
+}
+
+// Levels --------------------------------------------------------------------------------------
+
+int DataManager::GetCurrentLevel() const { return User().selectedLevel; }
+
+void DataManager::ChangeLevel(int lev) {
+    currentLevel = lev;
+    User().selectedLevel = lev;
+    SaveUserData();
+}
+
+void DataManager::ChangeSelectedLevel(int dir) {
+    const std::int32_t selected = User().selectedLevel;
+    int step = 0;
+    if (dir < 0) {
+        if (selected <= 0) return;
+        step = -1;
+    } else {
+        if (selected > kLastOfFirstRow - 1) return;
+        step = 1;
+    }
+    currentLevel += step;
+    User().selectedLevel = currentLevel;
+    SaveUserData();
+}
+
+LevelData DataManager::GetlevelData(int levelIndex) const {
+    const LevelData* level = listLevelData.Find(levelIndex);
+    return level != nullptr ? *level : LevelData{};
+}
+
+std::string DataManager::GetLevelName() {
+    engine().log().Write("LevelName " + GetlevelData(currentLevel).levelName + " " + std::to_string(currentLevel));
+    return GetlevelData(User().selectedLevel).levelName;
+}
+
+void DataManager::SetBackGround(int bg) {
+    User().selectedBackground = bg;
+    SaveUserData();
+}
+
+int DataManager::getHeightRecord() {
+    if (currentHeightRecords.empty()) return -1;
+    const int first = currentHeightRecords.front();
+    currentHeightRecords.erase(currentHeightRecords.begin());
+    return first;
+}
+
+void DataManager::UnlockAll() {
+    for (std::int32_t i = 0; i < listCharacterData.Count(); ++i) listCharacterData.Item(i).unlocked = true;
+    SaveCharacterData();
+    for (std::int32_t i = 0; i < listLevelData.Count(); ++i) listLevelData.Item(i).unlocked = true;
+    SaveLevelData();
+}
+
+}  // namespace hh

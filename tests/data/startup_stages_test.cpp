@@ -1,0 +1,147 @@
+// The data manager's start-up: each stage, its log lines and what it leaves on disk.
+#include <fstream>
+
+#include "data/save_format.hpp"
+#include "platform/nrbf_writer.hpp"
+#include "support/data_fixture.hpp"
+
+namespace hh::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const char* const kFiles[] = {"/zmain.dat", "/zchar.dat", "/zlev.dat", "/zrec.dat"};
+
+struct StartupStages : DataFixture {
+    // Boots once so that all four files exist, then starts a new launch on them.
+    void SecondLaunch() {
+        Boot();
+        Start();
+    }
+};
+
+TEST_F(StartupStages, FirstLaunchCreatesTheFourFiles) {
+    Boot();
+    EXPECT_EQ(Lines(), (Strings{"boot: DataManager: DATA START", "boot: DataManager: DATA COMPLETE"}));
+    for (const char* f : kFiles) EXPECT_TRUE(engine->dataFolder().Exists(f)) << f;
+    EXPECT_TRUE(engine->prefs().HasKey("recordHeight"));
+    EXPECT_EQ(Pref("recordHeight"), 0);
+    EXPECT_TRUE(dm->validSetup);
+    EXPECT_EQ(dm->currentLevel, 0);
+    EXPECT_EQ(*dm->getMainData(), UserData{});
+    // Capacity and change counter as the .NET list gives them: cleared, then filled by adds.
+    EXPECT_EQ(dm->listCharacterData.capacity(), 64);
+    EXPECT_EQ(dm->listCharacterData.version(), 43);
+    EXPECT_EQ(dm->listLevelData.capacity(), 32);
+    EXPECT_EQ(dm->listLevelData.version(), 22);
+    EXPECT_EQ(dm->listHeightRecords.capacity(), 32);
+    EXPECT_EQ(dm->listHeightRecords.version(), 21);
+    const auto milestones = SaveFormat::DecodeHeightRecords(Bytes("/zrec.dat"));
+    ASSERT_EQ(milestones.Count(), 20);
+    EXPECT_EQ(milestones[0].height, 75);
+    EXPECT_EQ(milestones[19].height, 4500);
+}
+
+TEST_F(StartupStages, SecondLaunchLoadsWhatTheFirstSaved) {
+    Boot();
+    dm->ChangeLevel(4);
+    dm->LevelWon();
+    const int version = dm->listLevelData.version();
+    Start();
+    Boot();
+    EXPECT_EQ(Lines(), (Strings{"boot: DataManager: DATA START", "boot: DataManager: DATA COMPLETE"}));
+    EXPECT_EQ(dm->currentLevel, 5);
+    EXPECT_TRUE(dm->GetlevelData(4).levelWon);
+    EXPECT_TRUE(dm->CharacterStatus(1));
+    EXPECT_EQ(dm->listLevelData.version(), version) << "a loaded list keeps its change counter";
+}
+
+TEST_F(StartupStages, DamagedUserFileFailsTheBootAndStaysAsItWas) {
+    SecondLaunch();
+    const std::vector<std::uint8_t> damaged = {0, 1, 2, 3, 'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
+    Put("/zmain.dat", damaged);
+    Boot();
+    EXPECT_EQ(Lines(), (Strings{"boot: DataManager: DATA START", "boot: DataManager: DATA FAILED: Loading User Data",
+                              "boot: DataManager: DATA FAILED: setup not complete"}));
+    EXPECT_FALSE(dm->validSetup);
+    EXPECT_EQ(dm->getMainData(), nullptr);
+    EXPECT_EQ(dm->GetCharacterCount(), 42) << "the three lists still load";
+    EXPECT_EQ(dm->listLevelData.Count(), 22);
+    EXPECT_EQ(dm->listHeightRecords.Count(), 20);
+    EXPECT_EQ(Bytes("/zmain.dat"), damaged);
+}
+
+TEST_F(StartupStages, WrongRootsAndNullRootsFailTheirStageUntouched) {
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"/zmain.dat", SaveFormat::Encode(RecordList<HeightRecords>{}), "Loading User Data"},
+        {"/zmain.dat", SaveFormat::Encode(MainData{}), "Loading User Data"},
+        {"/zlev.dat", SaveFormat::Encode(UserData{}), "Existing File Check"},
+        {"/zchar.dat", SaveFormat::Encode(RecordList<LevelData>{}), "Existing File Check"},
+        {"/zrec.dat", NrbfWriter::Write(nrbf::Graph{}), "Existing File Check"},  // a null root
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        FreshLaunch();
+        SecondLaunch();
+        Put(c.file, c.bytes);
+        Boot();
+        EXPECT_EQ(Lines(), (Strings{"boot: DataManager: DATA START", std::string("boot: DataManager: DATA FAILED: ") + c.reason,
+                                  "boot: DataManager: DATA FAILED: setup not complete"}));
+        EXPECT_EQ(Bytes(c.file), c.bytes);
+    }
+}
+
+TEST_F(StartupStages, UnwritableDataFolderFailsEveryCreation) {
+    const std::string blocker = dir.path() + "/blocker";
+    std::ofstream(blocker) << "a file where the folder should be";
+    engine = std::make_unique<Engine>(QuietConfig(blocker + "/data"));
+    dm = &engine->CreateObject("Data").AddComponent<DataManager>();
+    Boot();
+    EXPECT_EQ(Lines(), (Strings{"boot: DataManager: DATA START", "boot: DataManager: DATA FAILED: Create User Data",
+                              "boot: DataManager: DATA FAILED: Existing File Check",
+                              "boot: DataManager: DATA FAILED: Existing File Check",
+                              "boot: DataManager: DATA FAILED: Existing File Check",
+                              "boot: DataManager: DATA FAILED: setup not complete"}));
+    // What a failed creation leaves in memory: the new user record and the built lists.
+    ASSERT_NE(dm->getMainData(), nullptr);
+    EXPECT_EQ(dm->GetCharacterCount(), 42);
+    EXPECT_EQ(dm->listLevelData.Count(), 22);
+}
+
+TEST_F(StartupStages, ShortListsAndAnOutOfRangeLevelReadAsAbsent) {
+    SecondLaunch();
+    RecordList<LevelData> three;
+    for (int i = 0; i < 3; ++i) three.Add({true, false, std::to_string(i), 0.0f, 10.0f});
+    RecordList<PlayerData> one;
+    one.Add({true, "Solo"});
+    Put("/zlev.dat", SaveFormat::Encode(three));
+    Put("/zchar.dat", SaveFormat::Encode(one));
+    Put("/zmain.dat", SaveFormat::Encode(UserData{0, 0, 30, 0}));
+    std::vector<std::vector<std::uint8_t>> before;
+    for (const char* f : kFiles) before.push_back(Bytes(f));
+    Boot();
+    EXPECT_TRUE(dm->validSetup);
+    EXPECT_EQ(Lines("data: ").size(), 3u) << "short levels, short characters, selected level out of range";
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Bytes(kFiles[i]), before[i]) << "start-up rewrites nothing";
+    // Every operation on absent entries acts on a locked, unwon, empty record.
+    EXPECT_EQ(dm->GetLevelName(), "");
+    EXPECT_EQ(dm->levelTime(30), 0.0f);
+    dm->LevelWon();  // level 30 of 3, and levels 10 and 21 absent
+    EXPECT_EQ(dm->getMainData()->selectedLevel, 0);
+    EXPECT_EQ(dm->unlockCount, 0);
+    dm->UnlockCharacter(5);
+    EXPECT_EQ(dm->unlockCount, 0);
+    dm->ChangeLevel(2);
+    dm->LevelWon();
+    EXPECT_EQ(dm->getMainData()->selectedLevel, 0);
+    EXPECT_EQ(Pref("DP"), 0);
+    dm->LevelEnded(100.0f);
+    EXPECT_EQ(dm->lastUnlockedChar, -1) << "the only character is unlocked";
+}
+
+}  // namespace
+}  // namespace hh::test
