@@ -108,8 +108,10 @@ void RigidBody::ApplyMass() {
         md.mass = settings_.mass;
     }
     if (settings_.centerSet) md.center = B2(settings_.center);
-    // No rotational inertia (no fixture with area): leave rotation locked rather than invent it.
-    md.I = centralI > 0.0f ? centralI + md.mass * b2Dot(md.center, md.center) : 0.0f;
+    md.I = centralI + md.mass * b2Dot(md.center, md.center);
+    // No rotational inertia left (no fixture with area, or lost to rounding far off the
+    // centre): Box2D would assert on it, so the body does not turn rather than invent one.
+    if (!(centralI > 0.0f) || !(md.I - md.mass * b2Dot(md.center, md.center) > 0.0f)) md.I = 0.0f;
     body_->SetMassData(&md);
 }
 
