@@ -263,6 +263,30 @@ TEST(PhysicsBody, CollidersMoveOntoABodyAddedLater) {
     EXPECT_NEAR(rb.mass(), 1.0f, 1e-4f);
 }
 
+TEST(PhysicsBody, ChildShapesSitInTheBodysFrameWithTheChildsPoseAndScale) {
+    SceneTest t;
+    Engine& e = t.engine;
+    e.physics().SetGravity({0, 0});
+    SceneObject& body = e.CreateObject("body");
+    body.SetPosition({3, 3});
+    body.SetRotation(30.0f);
+    auto& rb = body.AddComponent<RigidBody>();
+    SceneObject& part = e.CreateObject("part", &body);
+    part.SetLocalPosition({1, 0});
+    part.SetLocalRotation(90.0f);
+    part.SetLocalScale({2, 2});
+    auto& box = part.AddComponent<BoxCollider>(Vec2{1, 0.5f});
+    box.SetOffset({0.25f, 0});  // scaled to 0.5, turned to point along the body's y
+
+    EXPECT_NEAR(rb.mass(), 2.0f, 1e-4f);  // (1 × 2) × (0.5 × 2) m² at density 1
+    EXPECT_NEAR(rb.centerOfMass().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(rb.centerOfMass().y, 0.5f, 1e-4f);
+    part.SetLocalPosition({2, 0});  // moving the child moves its shape on the body
+    EXPECT_NEAR(rb.centerOfMass().x, 2.0f, 1e-4f);
+    t.Run(10);  // and the body itself stays put: nothing pulls it
+    EXPECT_NEAR(body.position().x, 3.0f, 1e-5f);
+}
+
 TEST(PhysicsHinge, EnablingPinsTheAnchorWhereItIsThen) {
     SceneTest t;
     Engine& e = t.engine;
