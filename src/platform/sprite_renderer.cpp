@@ -1,0 +1,12 @@
+#include "platform/sprite_renderer.hpp"
+
+#include "platform/sprite.hpp"
+
+namespace hh {
+
+Vec2 SpriteRenderer::size() const {
+    if (size_) return *size_;
+    return sprite_ ? sprite_->worldSize() : Vec2{};
+}
+
+}  // namespace hh
