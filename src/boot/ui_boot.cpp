@@ -2,11 +2,7 @@
 
 #include "boot/app_manager.hpp"
 #include "platform/scene_object.hpp"
-// Bridge while the UI components land: the panel writes to its label once TextLabel exists.
-#if __has_include("platform/text_label.hpp")
 #include "platform/text_label.hpp"
-#define HH_BOOT_HAS_TEXT_LABEL 1
-#endif
 
 namespace hh {
 
@@ -20,11 +16,7 @@ void UIBoot::OnStart() {
 }
 
 void UIBoot::BootMessage(const std::string& bootMessage) {
-#ifdef HH_BOOT_HAS_TEXT_LABEL
     if (bootTxt != nullptr) bootTxt->SetText(bootTxt->text() + bootMessage + "\r\n");
-#else
-    (void)bootMessage;
-#endif
 }
 
 void UIBoot::ButtonPressBoot() {

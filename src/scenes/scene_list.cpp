@@ -1,14 +1,16 @@
 #include "scenes/scene_list.hpp"
 
 #include "platform/engine.hpp"
+#include "scenes/boot_scene.hpp"
+#include "scenes/start_up_scene.hpp"
 
 namespace hh {
 
 void RegisterGameScenes(Engine& engine, const GameSettings& settings) {
-    (void)settings;
-    // Until the boot and climb work lands these scenes hold nothing.
-    engine.RegisterScene("Boot", [](Engine&) {});
-    engine.RegisterScene("StartUp", [](Engine&) {});
+    const bool debugBoot = settings.debugBoot;
+    engine.RegisterScene("Boot", [debugBoot](Engine& e) { BuildBootScene(e, debugBoot); });
+    engine.RegisterScene("StartUp", [](Engine& e) { BuildStartUpScene(e); });
+    // Until the climb work lands these scenes hold nothing.
     engine.RegisterScene("Main", [](Engine&) {});
     engine.RegisterScene("WinScene", [](Engine&) {});
     engine.RegisterScene("Empty", [](Engine&) {});

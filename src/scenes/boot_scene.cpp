@@ -1,0 +1,63 @@
+#include "scenes/boot_scene.hpp"
+
+#include "boot/app_manager.hpp"
+#include "boot/ui_boot.hpp"
+#include "data/data_manager.hpp"
+#include "platform/button.hpp"
+#include "platform/engine.hpp"
+#include "platform/panel.hpp"
+#include "platform/text_label.hpp"
+
+namespace hh {
+
+namespace {
+
+// Boot panel layout, in reference pixels (1080 x 1920 canvas, y up).
+constexpr Rect kPanelRect{60.0f, 260.0f, 960.0f, 1400.0f};
+constexpr Rect kTextRect{40.0f, 300.0f, 880.0f, 1060.0f};   // relative to the panel
+constexpr Rect kButtonRect{280.0f, 60.0f, 400.0f, 180.0f};  // relative to the panel
+constexpr float kTextSize = 34.0f;
+constexpr float kButtonTextSize = 72.0f;
+constexpr Color kPanelColor{0.10f, 0.12f, 0.18f, 0.92f};
+constexpr Color kButtonColor{0.95f, 0.55f, 0.15f, 1.0f};
+// What the label shows before the first boot message.
+constexpr const char* kPanelTitle = "HANDHOLD BOOT\r\n";
+
+}  // namespace
+
+void BuildBootScene(Engine& engine, bool debugMode) {
+    SceneObject& root = engine.CreateObject("AppManager");
+    AppManager& app = root.AddComponent<AppManager>();
+    SceneObject& data = engine.CreateObject("DataManager", &root);
+    app.sDataManager = &data.AddComponent<DataManager>();
+    app.debugMode = debugMode;
+
+    SceneObject& panelObject = engine.CreateObject("UIBoot");
+    Panel& panel = panelObject.AddComponent<Panel>();
+    panel.rect = kPanelRect;
+    panel.color = kPanelColor;
+    UIBoot& ui = panelObject.AddComponent<UIBoot>();
+
+    SceneObject& textObject = engine.CreateObject("BootText", &panelObject);
+    TextLabel& text = textObject.AddComponent<TextLabel>();
+    text.rect = kTextRect;
+    text.fontSize = kTextSize;
+    text.alignX = TextAlignX::Left;
+    text.alignY = TextAlignY::Top;
+    text.SetText(kPanelTitle);
+    ui.bootTxt = &text;
+
+    SceneObject& buttonObject = engine.CreateObject("BootButton", &panelObject);
+    Button& button = buttonObject.AddComponent<Button>();
+    button.rect = kButtonRect;
+    button.color = kButtonColor;
+    button.SetOnPress([&ui] { ui.ButtonPressBoot(); });
+    TextLabel& caption = engine.CreateObject("Caption", &buttonObject).AddComponent<TextLabel>();
+    caption.rect = Rect{0.0f, 0.0f, kButtonRect.w, kButtonRect.h};
+    caption.fontSize = kButtonTextSize;
+    caption.color = Color::Black();
+    caption.SetText("BOOT");
+    ui.btnBoot = &buttonObject;
+}
+
+}  // namespace hh

@@ -1,0 +1,131 @@
+// The boot sequence in the real "Boot" scene, headless: log lines, scene changes, the files, and
+// the boot panel in debug mode (pressed through a real tap on its button).
+#include <gtest/gtest.h>
+
+#include "boot/app_manager.hpp"
+#include "boot/ui_boot.hpp"
+#include "data/data_manager.hpp"
+#include "data/data_state.hpp"
+#include "platform/button.hpp"
+#include "platform/data_folder.hpp"
+#include "platform/text_label.hpp"
+#include "scenes/boot_scene.hpp"
+#include "scenes/start_up_scene.hpp"
+#include "support/scene_test.hpp"
+
+namespace hh::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const Strings kBootLines = {"boot: AppManager: DATA START", "boot: DataManager: DATA START",
+                            "boot: DataManager: DATA COMPLETE", "boot: AppManager: DATA BOOT COMPLETE"};
+
+struct BootScene : SceneTest {
+    explicit BootScene(bool debug = false) {
+        engine.RegisterScene("Boot", [debug](Engine& e) { BuildBootScene(e, debug); });
+        engine.RegisterScene("StartUp", [](Engine& e) { BuildStartUpScene(e); });
+        engine.RegisterScene("Main", [](Engine& e) { e.CreateObject("MainMarker"); });
+    }
+    Strings BootLines() {
+        Strings out;
+        for (const std::string& l : engine.log().Lines())
+            if (l.rfind("boot: ", 0) == 0) out.push_back(l);
+        return out;
+    }
+    UIBoot& Panel() const { return *UIBoot::instance; }
+    void TapBootButton() {
+        const Vec2 size = engine.input().screenSize();
+        const Rect r = Panel().btnBoot->GetComponent<Button>()->ScreenRect(size.x, size.y);
+        TapAndStep({r.x + r.w / 2, r.y + r.h / 2});
+        SceneTest::Run(1);  // the touch ends here and presses the button
+    }
+};
+
+struct DebugBootScene : ::testing::Test, BootScene {
+    DebugBootScene() : BootScene(true) {}
+};
+
+TEST(BootSceneTest, FirstLaunchBootsIntoMainInTheFirstFrame) {
+    BootScene t;
+    t.engine.LoadSceneNow("Boot");
+    t.Run(1);
+    EXPECT_EQ(t.engine.sceneName(), "Main");
+    EXPECT_EQ(t.BootLines(), kBootLines);
+    for (const char* f : {"/zmain.dat", "/zchar.dat", "/zlev.dat", "/zrec.dat"}) EXPECT_TRUE(t.engine.dataFolder().Exists(f)) << f;
+    // The boot objects live on in "Main", the panel hidden.
+    ASSERT_NE(AppManager::instance, nullptr);
+    ASSERT_NE(DataManager::instance, nullptr);
+    EXPECT_EQ(AppManager::instance->sDataManager, DataManager::instance);
+    EXPECT_FALSE(t.Panel().object().activeSelf());
+    EXPECT_NE(t.engine.Find("MainMarker"), nullptr);
+    const nlohmann::json state = DataStateJson(DataManager::instance);
+    EXPECT_EQ(state["listCharacterData"]["version"], 43);
+    EXPECT_EQ(state["listLevelData"]["items"][11]["levelTime"], 5.0);
+    EXPECT_EQ(state["userData"]["selectedLevel"], 0);
+    // Loading "Main" again does not boot again.
+    t.engine.LoadScene("Main");
+    t.Run(2);
+    EXPECT_EQ(t.BootLines(), kBootLines);
+}
+
+TEST(BootSceneTest, DamagedUserFileStaysOnBootWithTheFileUnchanged) {
+    BootScene t;
+    const std::vector<std::uint8_t> damaged = {0, 1, 0, 0, 0, 0xFF};
+    t.engine.dataFolder().WriteAtomic("/zmain.dat", damaged);
+    t.engine.LoadSceneNow("Boot");
+    t.Run(5);
+    EXPECT_EQ(t.engine.sceneName(), "Boot");
+    EXPECT_EQ(t.BootLines(), (Strings{"boot: AppManager: DATA START", "boot: DataManager: DATA START",
+                                      "boot: DataManager: DATA FAILED: Loading User Data",
+                                      "boot: DataManager: DATA FAILED: setup not complete",
+                                      "boot: AppManager: DATA BOOT FAILED"}));
+    EXPECT_EQ(*t.engine.dataFolder().Read("/zmain.dat"), damaged);
+    EXPECT_TRUE(DataStateJson(DataManager::instance)["userData"].is_null());
+}
+
+TEST(BootSceneTest, StartUpSceneLoadsMain) {
+    BootScene t;
+    t.engine.LoadSceneNow("StartUp");
+    t.Run(1);
+    EXPECT_EQ(t.engine.sceneName(), "Main");
+}
+
+TEST_F(DebugBootScene, WaitsForTheButtonThenShowsEveryStage) {
+    engine.LoadSceneNow("Boot");
+    const std::string before = Panel().bootTxt->text();
+    BootScene::Run(5);
+    EXPECT_TRUE(Panel().object().activeInHierarchy());
+    EXPECT_TRUE(BootLines().empty()) << "nothing happens before the press";
+    EXPECT_EQ(engine.sceneName(), "Boot");
+    TapBootButton();
+    EXPECT_EQ(BootLines(), kBootLines);
+    EXPECT_EQ(Panel().bootTxt->text(), before + "boot: AppManager: DATA START\r\nboot: AppManager: DATA BOOT COMPLETE\r\n"
+                                                "boot: AppManager: GAME START\r\n");
+    EXPECT_FALSE(Panel().btnBoot->activeSelf());
+    EXPECT_EQ(engine.sceneName(), "Main");
+    EXPECT_TRUE(Panel().object().activeInHierarchy()) << "the panel stays shown for the whole run";
+}
+
+TEST_F(DebugBootScene, FailedDataStageAddsAnEmptyLineAndLoadsNothing) {
+    engine.dataFolder().WriteAtomic("/zlev.dat", std::string("junk"));
+    engine.LoadSceneNow("Boot");
+    const std::string before = Panel().bootTxt->text();
+    TapBootButton();
+    EXPECT_EQ(Panel().bootTxt->text(), before + "boot: AppManager: DATA START\r\n\r\n");
+    EXPECT_EQ(BootLines().back(), "boot: AppManager: DATA BOOT FAILED");
+    EXPECT_FALSE(Panel().btnBoot->activeSelf());
+    BootScene::Run(3);
+    EXPECT_EQ(engine.sceneName(), "Boot");
+}
+
+TEST(DataState, WithoutADataManager) {
+    const nlohmann::json j = DataStateJson(nullptr);
+    EXPECT_TRUE(j["userData"].is_null());
+    EXPECT_EQ(j["lastUnlockedChar"], -1);
+    EXPECT_TRUE(j["listLevelData"]["items"].empty());
+    EXPECT_FALSE(j["validSetup"]);
+}
+
+}  // namespace
+}  // namespace hh::test
