@@ -36,21 +36,21 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::stri
         return nullptr;
     }
     // Decoding needs no SDL_Init: the WAV reader and the converter are plain functions.
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* raw = nullptr;
     Uint32 rawLength = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &spec, &raw, &rawLength) == nullptr) {
+    if (SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &wav, &raw, &rawLength) == nullptr) {
         error = std::string("not a readable WAV file (") + SDL_GetError() + ")";
         return nullptr;
     }
     const std::unique_ptr<Uint8, WavFree> owned(raw);
-    if (spec.channels == 0 || spec.freq <= 0) {
+    if (wav.channels == 0 || wav.freq <= 0) {
         error = "a WAV file with no channels or no sample rate";
         return nullptr;
     }
-    const int channels = spec.channels == 1 ? 1 : 2;
+    const int channels = wav.channels == 1 ? 1 : 2;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, static_cast<Uint8>(channels), spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, static_cast<Uint8>(channels), wav.freq) < 0) {
         error = std::string("an unsupported WAV sample format (") + SDL_GetError() + ")";
         return nullptr;
     }
@@ -66,7 +66,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::stri
     const size_t bytes = cvt.needed != 0 ? static_cast<size_t>(cvt.len_cvt) : rawLength;
     std::vector<std::int16_t> samples(bytes / sizeof(std::int16_t));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(std::int16_t));
-    return std::make_shared<AudioClip>(std::filesystem::path(path).stem().string(), spec.freq, channels, std::move(samples));
+    return std::make_shared<AudioClip>(std::filesystem::path(path).stem().string(), wav.freq, channels, std::move(samples));
 }
 
 unsigned AudioClip::BufferIn(const std::shared_ptr<AlContext>& context) {
