@@ -24,6 +24,9 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(int width, int height, 
         if (error != nullptr) *error = why;
         return nullptr;
     };
+    // Only drivers that show a window: SDL would otherwise fall back to its offscreen driver
+    // and "open" an invisible window. SDL_VIDEODRIVER in the environment still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");     // smooth scaling of sprites
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");       // a finger is a touch, not also a mouse
@@ -57,7 +60,9 @@ WindowedBackend::~WindowedBackend() {
     renderer_.reset();
     SDL_DestroyRenderer(sdl_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up until the process ends: quitting it closes the display and
+    // unloads the GL driver, whose one-time allocations would then show up as leaks that no
+    // suppression can name (the library is gone). The OS reclaims it all at exit.
 }
 
 Vec2 WindowedBackend::screenSize() const {
