@@ -166,22 +166,33 @@ public static class Peer {
         Save(dir + "/maindata.dat", new MainData(1, 2, 3, 4));
     }
 
+    // Per operation, in microseconds: serialize to memory, deserialize from memory, save to a
+    // file (create, serialize, close) and load from a file (open, deserialize, close).
     static void Bench(string dir, int n) {
         string[] files = { "/zmain.dat", "/zchar.dat", "/zlev.dat", "/zrec.dat" };
         var roots = new object[] { new UserData(0, 0, 0, 0), Characters(), Levels(), Records() };
+        var f = new BinaryFormatter();
         for (int k = 0; k < files.Length; ++k) {
             string path = dir + files[k];
-            Save(path, roots[k]);
-            for (int i = 0; i < n / 10 + 1; ++i) { Save(path, roots[k]); Load(path); }  // warm up
-            var w = Stopwatch.StartNew();
-            for (int i = 0; i < n; ++i) Save(path, roots[k]);
-            double save = w.Elapsed.TotalMilliseconds * 1000.0 / n;
-            w = Stopwatch.StartNew();
-            for (int i = 0; i < n; ++i) Load(path);
-            double load = w.Elapsed.TotalMilliseconds * 1000.0 / n;
-            Console.WriteLine("{0} save_us {1} load_us {2}", files[k].Substring(1),
-                save.ToString("F2", CultureInfo.InvariantCulture), load.ToString("F2", CultureInfo.InvariantCulture));
+            object root = roots[k];
+            var mem = new MemoryStream();
+            f.Serialize(mem, root);
+            byte[] bytes = mem.ToArray();
+            Action encode = () => { var m = new MemoryStream(); f.Serialize(m, root); };
+            Action decode = () => { f.Deserialize(new MemoryStream(bytes)); };
+            Action save = () => Save(path, root);
+            Action load = () => Load(path);
+            save();
+            Console.WriteLine("{0} encode_us {1} decode_us {2} save_us {3} load_us {4}", files[k].Substring(1),
+                Time(encode, n), Time(decode, n), Time(save, n), Time(load, n));
         }
+    }
+
+    static string Time(Action a, int n) {
+        for (int i = 0; i < n / 10 + 1; ++i) a();  // warm up the JIT
+        var w = Stopwatch.StartNew();
+        for (int i = 0; i < n; ++i) a();
+        return (w.Elapsed.TotalMilliseconds * 1000.0 / n).ToString("F2", CultureInfo.InvariantCulture);
     }
 
     public static int Main(string[] args) {
