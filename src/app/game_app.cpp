@@ -1,6 +1,5 @@
 #include "app/game_app.hpp"
 
-#if __has_include("platform/backend.hpp")  // TEMPORARY until the backends land
 
 #include <chrono>
 #include <cstdio>
@@ -141,8 +140,3 @@ int RunGame(const Options& options) {
 
 }  // namespace hh
 
-#else
-namespace hh {
-int RunGame(const Options&) { return 1; }
-}  // namespace hh
-#endif

@@ -83,7 +83,9 @@ void Engine::LoadSceneNow(std::string_view name) {
         log_.Write("error: scene \"" + sceneName_ + "\": " + e.what());
     }
     EndDeferredCreation();
+    // Textures and sounds that the old scene used and the new one does not are let go.
     assets_->ReleaseUnused();
+    audio_->ReleaseUnusedClips();
 }
 
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
