@@ -1,0 +1,60 @@
+// The boot sequence through the real game binary, headless, as a player's first launch.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/run_game.hpp"
+#include "support/temp_dir.hpp"
+
+namespace hh {
+namespace {
+
+using test::ReadFile;
+using test::RunGameBinary;
+using Strings = std::vector<std::string>;
+
+Strings BootLines(const nlohmann::json& state) {
+    Strings out;
+    for (const auto& l : state["log"]) {
+        const std::string line = l.get<std::string>();
+        if (line.rfind("boot: ", 0) == 0) out.push_back(line);
+    }
+    return out;
+}
+
+TEST(BootBinaryTest, EmptyDataFolderBootsIntoMainWithTheFourFiles) {
+    test::TempDir dir;
+    const std::string data = dir.File("data");
+    const auto run = RunGameBinary({"--headless", "--frames", "5", "--data-dir", data, "--state", dir.File("s.json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto state = nlohmann::json::parse(ReadFile(dir.File("s.json")));
+    EXPECT_EQ(state["scene"], "Main");
+    EXPECT_EQ(BootLines(state), (Strings{"boot: AppManager: DATA START", "boot: DataManager: DATA START",
+                                         "boot: DataManager: DATA COMPLETE", "boot: AppManager: DATA BOOT COMPLETE"}));
+    for (const char* f : {"/zmain.dat", "/zchar.dat", "/zlev.dat", "/zrec.dat"}) EXPECT_FALSE(ReadFile(data + f).empty()) << f;
+}
+
+TEST(BootBinaryTest, DamagedUserFileEndsOnBootAndIsKept) {
+    test::TempDir dir;
+    const std::string data = dir.File("data");
+    ASSERT_EQ(RunGameBinary({"--headless", "--frames", "1", "--data-dir", data}).exitCode, 0);
+    const std::string damaged("\x00\x01\x00\x00\x00 broken", 11);
+    {
+        std::FILE* f = std::fopen((data + "/zmain.dat").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(damaged.data(), 1, damaged.size(), f);
+        std::fclose(f);
+    }
+    const auto run = RunGameBinary({"--headless", "--frames", "5", "--data-dir", data, "--state", dir.File("s.json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto state = nlohmann::json::parse(ReadFile(dir.File("s.json")));
+    EXPECT_EQ(state["scene"], "Boot");
+    EXPECT_EQ(BootLines(state), (Strings{"boot: AppManager: DATA START", "boot: DataManager: DATA START",
+                                         "boot: DataManager: DATA FAILED: Loading User Data",
+                                         "boot: DataManager: DATA FAILED: setup not complete",
+                                         "boot: AppManager: DATA BOOT FAILED"}));
+    EXPECT_EQ(ReadFile(data + "/zmain.dat"), damaged);
+}
+
+}  // namespace
+}  // namespace hh
