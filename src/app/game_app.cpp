@@ -51,8 +51,8 @@ int RunGame(const Options& options) {
     }
 
     std::unique_ptr<Backend> backend;
-    Log bootLog;  // the backend logs before the engine (and its log) exist
-    bootLog.SetEchoToStderr(true);
+    Log bootLog;  // the backend logs before the engine exists; its lines are copied over below
+    bootLog.SetEchoToStderr(false);
     if (options.headless) {
         backend = Backend::CreateHeadless(options.width, options.height, bootLog);
     } else {

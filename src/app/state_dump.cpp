@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/data_manager.hpp"
+#include "data/data_state.hpp"
 #include "platform/engine.hpp"
 #include "platform/preference_store.hpp"
 
@@ -17,6 +19,7 @@ nlohmann::json BuildState(Engine& engine) {
     nlohmann::json prefs = nlohmann::json::object();
     for (const auto& [key, value] : engine.prefs().values()) prefs[key] = value;
     state["prefs"] = prefs;
+    state["data"] = DataStateJson(DataManager::instance);
     return state;
 }
 
