@@ -1486,7 +1486,7 @@ def make_wall():
 
 
 def make_holds():
-    specs = [  # name, colour, radii around the centre (px), canvas
+    shapes = [  # name, colour, radii around the centre (px), canvas
         ("hold_1", "#e8443a", [30, 30, 24, 20, 24, 30, 30, 30, 28, 22, 28, 30], 72),  # jug
         ("hold_2", "#2f80ed", [27, 28, 26, 27, 28, 26, 27, 28], 64),                 # sloper
         ("hold_3", "#ffd23f", [32, 21, 19, 21, 32, 22, 20, 22], 72),                 # crimp
@@ -1494,7 +1494,7 @@ def make_holds():
         ("hold_5", "#9b59d0", [27, 29, 25, 28, 26, 29, 24, 28, 27, 27], 64),         # pocket
         ("hold_6", "#ff8c1a", [32, 21, 32, 21, 32, 21, 32, 21, 32, 21], 72),         # star
     ]
-    for name, col, radii, size in specs:
+    for name, col, radii, size in shapes:
         c0 = size / 2
         n = len(radii)
         pts = []

@@ -54,8 +54,8 @@ grunts=(
     "en-gb+f4 40 170 hoop"
 )
 i=1
-for spec in "${grunts[@]}"; do
-    read -r voice pitch speed text <<<"$spec"
+for entry in "${grunts[@]}"; do
+    read -r voice pitch speed text <<<"$entry"
     say "$tmp/g.wav" "$voice" "$pitch" "$speed" "$text"
     finish "$tmp/g.wav" "$out/grunt_$i.wav" pitch -200 overdrive 6 lowpass 3800 \
         trim 0 0.45
@@ -71,8 +71,8 @@ screams=(
     "en-us+f4 90 100 yaaaaaaaaah -700"
 )
 i=1
-for spec in "${screams[@]}"; do
-    read -r voice pitch speed text bend <<<"$spec"
+for entry in "${screams[@]}"; do
+    read -r voice pitch speed text bend <<<"$entry"
     say "$tmp/s.wav" "$voice" "$pitch" "$speed" "$text"
     finish "$tmp/s.wav" "$out/scream_$i.wav" tempo 0.8 trim 0 1.4 \
         bend 0.25,"$bend",1.0 tremolo 7 35 overdrive 4 reverb 20 50 40 \
@@ -87,8 +87,8 @@ deaths=(
     "en-us+f2 55 80 owwwwwww -500"
 )
 i=1
-for spec in "${deaths[@]}"; do
-    read -r voice pitch speed text bend <<<"$spec"
+for entry in "${deaths[@]}"; do
+    read -r voice pitch speed text bend <<<"$entry"
     say "$tmp/d.wav" "$voice" "$pitch" "$speed" "${text//_/ }"
     finish "$tmp/d.wav" "$out/death_$i.wav" trim 0 1.3 bend 0.15,"$bend",0.8 \
         overdrive 8 reverb 25 50 50 fade q 0 1.3 0.25
