@@ -32,6 +32,15 @@ TEST(BootBinaryTest, EmptyDataFolderBootsIntoMainWithTheFourFiles) {
     EXPECT_EQ(BootLines(state), (Strings{"boot: AppManager: DATA START", "boot: DataManager: DATA START",
                                          "boot: DataManager: DATA COMPLETE", "boot: AppManager: DATA BOOT COMPLETE"}));
     for (const char* f : {"/zmain.dat", "/zchar.dat", "/zlev.dat", "/zrec.dat"}) EXPECT_FALSE(ReadFile(data + f).empty()) << f;
+    const auto& d = state["data"];
+    EXPECT_EQ(d["validSetup"], true);
+    EXPECT_EQ(d["userData"]["selectedLevel"], 0);
+    EXPECT_EQ(d["listCharacterData"]["capacity"], 64);
+    EXPECT_EQ(d["listCharacterData"]["version"], 43);
+    EXPECT_EQ(d["listCharacterData"]["items"][20]["name"], "credo");
+    EXPECT_EQ(d["listLevelData"]["items"].size(), 22u);
+    EXPECT_EQ(d["listHeightRecords"]["version"], 21);
+    EXPECT_EQ(d["lastUnlockedChar"], -1);
 }
 
 TEST(BootBinaryTest, DamagedUserFileEndsOnBootAndIsKept) {
@@ -54,6 +63,9 @@ TEST(BootBinaryTest, DamagedUserFileEndsOnBootAndIsKept) {
                                          "boot: DataManager: DATA FAILED: setup not complete",
                                          "boot: AppManager: DATA BOOT FAILED"}));
     EXPECT_EQ(ReadFile(data + "/zmain.dat"), damaged);
+    EXPECT_EQ(state["data"]["validSetup"], false);
+    EXPECT_TRUE(state["data"]["userData"].is_null());
+    EXPECT_EQ(state["data"]["listLevelData"]["items"].size(), 22u) << "the other three files still load";
 }
 
 }  // namespace
