@@ -4,10 +4,9 @@
 // the global allocator); a steady frame should make none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "alloc_counter.hpp"
+
 #include <filesystem>
-#include <new>
 #include <string>
 
 #include <unistd.h>
@@ -21,32 +20,6 @@
 #include "platform/sprite.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/text_label.hpp"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-// g++ 12 takes the replaced pair for a malloc/delete mismatch; they match by construction.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace hh {
 namespace {
@@ -121,9 +94,9 @@ void BM_DrawFrame(benchmark::State& state) {
     Fixture f;
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = bench::HeapAllocations();
         f.backend->Draw(*f.engine);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::HeapAllocations() - before;
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
@@ -136,9 +109,9 @@ void BM_ParticleTicks(benchmark::State& state) {
         if (auto* fx = o->GetComponent<ParticleEffect>()) effects.push_back(fx);
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = bench::HeapAllocations();
         for (ParticleEffect* fx : effects) fx->OnTick(Engine::kFixedStep);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::HeapAllocations() - before;
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }

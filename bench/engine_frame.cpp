@@ -4,10 +4,9 @@
 // allocations per steady frame (counted by replacing the global allocator).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "alloc_counter.hpp"
+
 #include <filesystem>
-#include <new>
 
 #include <unistd.h>
 
@@ -16,33 +15,6 @@
 #include "platform/engine.hpp"
 #include "platform/physics_world.hpp"
 #include "platform/rigid_body.hpp"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// The replaced allocator pairs malloc with free throughout; GCC cannot see that across the
-// replaced operators and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace hh {
 namespace {
@@ -133,13 +105,13 @@ struct Fixture {
 void BM_EngineFrame(benchmark::State& state) {
     Fixture f;
     benchmark::DoNotOptimize(f.engine->objectCount());
-    const long long before = g_allocations.load();
+    const long long before = bench::HeapAllocations();
     long long frames = 0;
     for (auto _ : state) {
         f.Frame();
         ++frames;
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = bench::HeapAllocations() - before;
     state.counters["objects"] = f.engine->objectCount();
     state.counters["bodies"] = f.engine->physics().bodyCount();
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
