@@ -11,7 +11,6 @@ export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The save-file reader's fuzz run (clang, libFuzzer) first, so the test summary closes the output.
+bash scripts/fuzz.sh "${HANDHOLD_FUZZ_SECONDS:-60}"
 ctest --test-dir build-test -j "$(nproc)" --output-on-failure --timeout 600
-if [ -f scripts/fuzz.sh ]; then
-  bash scripts/fuzz.sh "${HANDHOLD_FUZZ_SECONDS:-60}"
-fi

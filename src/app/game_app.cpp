@@ -118,12 +118,14 @@ int RunGame(const Options& options) {
         }
         if (options.frames && frame >= *options.frames) break;
         if (!backend->headless()) {
-            // At most 60 frames a second; a late frame does not try to catch up.
+            // At most 60 frames a second on average; a late frame does not try to catch up.
+            // A millisecond of slack keeps the sleep from pushing a vsynced present past the
+            // next vertical blank (which would halve the frame rate).
             nextFrame += frameTime;
             const auto now = Clock::now();
-            if (nextFrame > now)
-                std::this_thread::sleep_until(nextFrame);
-            else
+            if (nextFrame - now > std::chrono::milliseconds(1))
+                std::this_thread::sleep_until(nextFrame - std::chrono::milliseconds(1));
+            else if (nextFrame < now)
                 nextFrame = now;
         }
     }
