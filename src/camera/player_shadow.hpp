@@ -1,0 +1,26 @@
+// The climber's shadow figure: each frame every shadow part takes the world pose of the
+// matching part of the climber (or of the win figure when `win`), shifted by `shadowOffset`.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace hh {
+
+class SceneObject;
+
+class PlayerShadow : public ComponentOf<PlayerShadow> {
+public:
+    // Editor-set fields; the three part lists have the same length and order.
+    std::vector<SceneObject*> targetParts;  // the climber's parts
+    std::vector<SceneObject*> winTarget;    // the win figure's parts
+    std::vector<SceneObject*> shadowParts;  // this figure's parts
+    Vec3 shadowOffset;                      // units, added to each copied position (z: depth)
+    bool win = false;                       // copy the win figure instead of the climber
+
+    void OnTick(float dt) override;
+};
+
+}  // namespace hh
