@@ -1,0 +1,15 @@
+// Restarts the particle effect on its object each time the object becomes active: a weather
+// that runs by itself (snow, the sunny dust motes) from the moment its background is shown,
+// since the camera deactivates and reactivates the weather objects when it applies a background.
+#pragma once
+
+#include "platform/component.hpp"
+
+namespace hh {
+
+class PlayWhenShown : public ComponentOf<PlayWhenShown> {
+public:
+    void OnActiveChanged(bool activeInHierarchy) override;
+};
+
+}  // namespace hh
