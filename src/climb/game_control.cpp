@@ -1,0 +1,358 @@
+#include "climb/game_control.hpp"
+
+#include <algorithm>
+
+#include "boot/app_manager.hpp"
+#include "camera/camera_control.hpp"
+#include "climber/floor_control.hpp"
+#include "climber/player_physics_control.hpp"
+#include "data/data_manager.hpp"
+#include "platform/assets.hpp"
+#include "platform/audio_device.hpp"
+#include "platform/engine.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "ui/timer.hpp"
+
+namespace hh {
+
+namespace {
+
+// Heights of the levels by index, for the grip window's upper limit (the set-up itself reads
+// the height from the level record).
+constexpr float kLevelHeights[22] = {10, 20, 30, 40, 50, 100, 200, 500, 1000, 2000, 5000,
+                                     10, 20, 30, 40, 50, 100, 200, 500, 1000, 2000, 5000};
+
+template <class T>
+T* Get(SceneObject* o) {
+    return o != nullptr ? o->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void GameControl::OnCreate() {
+    if (AppManager::instance == nullptr) {
+        // Opened without booting: boot first; the boot opens "Main" again.
+        bootMissing_ = true;
+        engine().LoadScene("Boot");
+        return;
+    }
+    SetInstance(this);
+    // The frame rate is capped at 60 by the platform's frame loop.
+    engine().assets().ReleaseUnused();
+    engine().audio().ReleaseUnusedClips();
+}
+
+void GameControl::OnStart() {
+    if (bootMissing_) return;
+    if (!engine().prefs().HasKey("WEATHER")) engine().prefs().SetInt("WEATHER", 0);
+    InitializeScene();
+}
+
+void GameControl::InitializeScene() {
+    DataManager* dm = DataManager::instance;
+    if (dm != nullptr && dm->getMainData() != nullptr) currentCharacter = dm->getMainData()->currentCharacter;
+    // The character carousel, the screens and the effects pool are set up here once they exist.
+    LoadNextLevel();
+    // The climber, its win figure and its shadow are dressed as currentCharacter here once the
+    // character sprite sets exist; until then every figure wears the first character.
+    if (auto* ppc = Get<PlayerPhysicsControl>(playerActive)) {
+        ppc->InitializePlayer();
+        if (engine().prefs().GetInt("TutorialCharacters") == 1) ppc->isAlive = false;
+    }
+    levelWon = false;
+    if (Timer* t = Get<Timer>(timer)) t->InitializeTimer(currentLevel);
+}
+
+void GameControl::LoadNextLevel() {
+    DataManager* dm = DataManager::instance;
+    currentLevel = dm != nullptr ? dm->GetCurrentLevel() : 0;
+    const int drawn = engine().random().Range(0, 4);
+    int bg = engine().prefs().GetInt("WEATHER");
+    if (bg < 0) {
+        engine().prefs().SetInt("WEATHER", drawn);
+        bg = drawn;
+    }
+    ChoseBackground(bg);
+    const float h = dm != nullptr ? dm->levelHeight(currentLevel) : 0.0f;
+    if (auto* cc = Get<CameraControl>(cam)) cc->StartCam(h);
+    if (playerWin != nullptr) {
+        playerWin->SetPosition({0, h + 1});
+        playerWin->SetActive(false);
+    }
+    if (playerUnlocked != nullptr) {
+        playerUnlocked->SetPosition({0, h + 5});
+        playerUnlocked->SetActive(false);
+    }
+    const float w = std::min(2.0f * h, 100.0f);
+    if (auto* sr = Get<SpriteRenderer>(ClimbwallBG)) sr->SetSize({6, w});
+    if (backSprite != nullptr) backSprite->SetLocalScale({6, w});
+    if (goal != nullptr) goal->SetPosition({0, h});
+    if (playerActive != nullptr) playerActive->SetPosition({0, 1});
+    StartGripsRand(h);
+    if (playerActive != nullptr) playerActive->SetActive(true);
+}
+
+void GameControl::ApplyBackground(int bg) {
+    if (auto* cc = Get<CameraControl>(cam)) cc->SetBackgroundCam(bg);
+    if (bg > 3) return;
+    if (auto* sr = Get<SpriteRenderer>(ClimbwallBG); sr != nullptr && !wallSprites.empty()) sr->SetSprite(wallSprites[0]);
+    if (auto* sr = Get<SpriteRenderer>(floor); sr != nullptr && !floorSprites.empty()) sr->SetSprite(floorSprites[0]);
+}
+
+void GameControl::ChoseBackground(int bg) {
+    ApplyBackground(bg);
+    if (DataManager* dm = DataManager::instance) dm->SetBackGround(bg);
+}
+
+void GameControl::InitializeBackground(int bg) { ApplyBackground(bg); }
+
+float GameControl::LevelHeight() const {
+    const int level = DataManager::instance != nullptr ? DataManager::instance->GetCurrentLevel() : -1;
+    return level >= 0 && level < 22 ? kLevelHeights[level] : 0.0f;
+}
+
+void GameControl::EnableDeath() {
+    if (Timer* t = Get<Timer>(timer)) t->StartTimer();
+    // The screens switch to the playing state here once they exist.
+    StartRoutine(DeathDelayStart());
+}
+
+Routine GameControl::DeathDelayStart() {
+    co_await WaitSeconds{0.5f};
+    ActivateDeathFloor();
+}
+
+void GameControl::ActivateDeathFloor() {
+    if (auto* fc = Get<FloorControl>(floor)) fc->deathActive = true;
+}
+
+void GameControl::WinLevel() {
+    auto* ppc = Get<PlayerPhysicsControl>(playerActive);
+    if (Timer* t = Get<Timer>(timer)) t->StopTimer();
+    if (playerWin != nullptr && playerActive != nullptr) {
+        const Vec2 p = playerWin->position();
+        playerWin->SetPosition({p.x + playerActive->position().x, p.y});
+    }
+    if (playerActive != nullptr) playerActive->SetActive(false);
+    if (playerShadow != nullptr) playerShadow->SetActive(false);
+    if (playerWin != nullptr) playerWin->SetActive(true);
+    if (DataManager* dm = DataManager::instance) {
+        dm->LevelWon();
+        dm->LevelEnded(ppc != nullptr ? ppc->heightRecord : 0.0f);
+    }
+    if (auto* cc = Get<CameraControl>(cam)) cc->ChangeTarget(goal);
+    levelWon = true;
+    OpenEndPanel();
+}
+
+void GameControl::Die() { EndClimbAsDeath(false); }
+
+void GameControl::DieFromFall() { EndClimbAsDeath(true); }
+
+void GameControl::EndClimbAsDeath(bool fellOutOfView) {
+    auto* ppc = Get<PlayerPhysicsControl>(playerActive);
+    if (ppc == nullptr || !ppc->isAlive) return;
+    if (Timer* t = Get<Timer>(timer)) t->StopTimer();
+    ppc->KillPlayer();
+    if (auto* cc = Get<CameraControl>(cam)) {
+        const Vec2 at = cam->position();
+        cc->CamShake(0.5f, {at.x, at.y, 0});
+    }
+    if (fellOutOfView) {
+        playerActive->SetActive(false);
+        if (playerShadow != nullptr) playerShadow->SetActive(false);
+    }
+    if (DataManager* dm = DataManager::instance) dm->LevelEnded(ppc->heightRecord);
+    OpenEndPanel();
+}
+
+void GameControl::OpenEndPanel() {
+    // With unlockCount above 0 the unlock panel opens here, otherwise the win or death panel,
+    // once the screens exist.
+}
+
+void GameControl::TimeOut() {
+    if (auto* ppc = Get<PlayerPhysicsControl>(playerActive)) ppc->ExplodePlayer();
+}
+
+void GameControl::ShowUnlockedPlayer() {
+    DataManager* dm = DataManager::instance;
+    if (dm == nullptr || playerUnlocked == nullptr) return;
+    const int c = dm->GetLastUnlocked();
+    if (c < 0) return;
+    playerUnlocked->SetActive(false);
+    // The figure is dressed as character c here once the character sprite sets exist.
+    Vec2 base = levelWon && goal != nullptr ? goal->position() + Vec2{0, 5} : Vec2{0, getCamPos()};
+    const float winX = playerWin != nullptr ? playerWin->position().x : 0.0f;
+    base.x += winX > 0 ? -1.5f : 1.5f;
+    playerUnlocked->SetPosition(base);
+    playerUnlocked->SetActive(true);
+    // A "WinEffect" from the effects pool appears at the figure here once the pool exists;
+    // then the next unlock, the win or the death panel opens.
+}
+
+void GameControl::HidePlayer() {
+    if (playerActive != nullptr) playerActive->SetActive(false);
+    if (playerShadow != nullptr) playerShadow->SetActive(false);
+}
+
+void GameControl::ShowPlayer() {
+    if (levelWon) return;
+    if (playerActive != nullptr) playerActive->SetActive(true);
+    if (playerShadow != nullptr) playerShadow->SetActive(true);
+}
+
+void GameControl::DisableTouch() {
+    if (auto* ppc = Get<PlayerPhysicsControl>(playerActive)) ppc->isAlive = false;
+}
+
+void GameControl::EnableTouch() {
+    if (auto* ppc = Get<PlayerPhysicsControl>(playerActive)) ppc->isAlive = true;
+}
+
+void GameControl::ResetScene() { engine().LoadScene("Main"); }
+
+void GameControl::LoadDanceParty() { engine().LoadScene("WinScene"); }
+
+void GameControl::ChangeCharacter() {
+    // Dresses the climber, the win figure and the shadow as currentCharacter once the character
+    // sprite sets exist.
+}
+
+void GameControl::SetCurrentCharacter(int cChar) {
+    currentCharacter = cChar;
+    if (DataManager* dm = DataManager::instance) dm->SetCurrentCharacter(cChar);
+}
+
+bool GameControl::isAlive() const {
+    const auto* ppc = Get<PlayerPhysicsControl>(playerActive);
+    return ppc != nullptr && ppc->isAlive;
+}
+
+float GameControl::getCamPos() const { return cam != nullptr ? cam->position().y : 0.0f; }
+
+// --- Grip placement -------------------------------------------------------------------------
+
+void GameControl::CheckIndex() {
+    const int size = static_cast<int>(gripList.size());
+    if (gripIndex >= size) gripIndex = 0;
+    if (gripIndex < 0) gripIndex = size - 1;
+}
+
+void GameControl::DrawGripGap() {
+    const int n = engine().random().Range(0, 100);
+    gripGap = gripChance > static_cast<float>(n);
+}
+
+void GameControl::PlaceGripRand(float y, bool shown) {
+    if (gripIndex < 0 || gripIndex >= static_cast<int>(gripList.size()) || gripList[gripIndex] == nullptr) return;
+    SceneObject& grip = *gripList[static_cast<size_t>(gripIndex)];
+    grip.SetActive(shown);
+    if (grip.childCount() < 2) {
+        const float r = engine().random().Range(-1.0f, 1.0f);
+        grip.SetPosition({r, y});
+        return;
+    }
+    grip.SetPosition({0, y});
+    SceneObject& right = grip.child(0);
+    SceneObject& left = grip.child(1);
+    right.SetLocalPosition({2, engine().random().Range(-0.5f, 0.5f)});
+    left.SetLocalPosition({-2, engine().random().Range(-0.5f, 0.5f)});
+    if (!gripGap) {
+        right.SetActive(true);
+        left.SetActive(true);
+    } else if (gripSide == 1) {
+        right.SetActive(true);
+        left.SetActive(false);
+        gripSide = 0;
+    } else {
+        right.SetActive(false);
+        left.SetActive(true);
+        gripSide = 1;
+    }
+}
+
+void GameControl::StartGripsRand(float lH) {
+    gripIndex = -1;
+    float y = kFirstSlotY;
+    for (int i = 0; i < kWindowSlots; ++i) {
+        ++gripIndex;
+        DrawGripGap();
+        PlaceGripRand(y, y >= 3.0f && y <= lH);
+        CheckIndex();
+        y += kSlotGap;
+    }
+    if (kStartGripIndex < static_cast<int>(gripList.size()) && gripList[kStartGripIndex] != nullptr) {
+        gripList[kStartGripIndex]->SetPosition({0, kStartGripY});
+        gripList[kStartGripIndex]->SetActive(true);
+    }
+}
+
+void GameControl::PlaceGripsRand(int dir) {
+    if (dir >= 1) {
+        gripPosition += 10.0f;
+        float y = gripPosition + kStepOffset;
+        for (int i = 0; i < 4; ++i) {
+            ++gripIndex;
+            CheckIndex();
+            DrawGripGap();
+            PlaceGripRand(y, y <= LevelHeight());
+            y += kSlotGap;
+        }
+    } else {
+        gripPosition -= 10.0f;
+        float y = gripPosition - kStepOffset;
+        for (int i = 0; i < 4; ++i) {
+            DrawGripGap();
+            PlaceGripRand(y, y >= 3.0f && y <= LevelHeight());
+            --gripIndex;
+            CheckIndex();
+            y -= kSlotGap;
+        }
+    }
+}
+
+void GameControl::StartGrips(float lH) {
+    gripIndex = -1;
+    float y = kFirstSlotY;
+    for (int i = 0; i < kWindowSlots; ++i) {
+        ++gripIndex;
+        if (gripIndex < static_cast<int>(gripList.size()) && gripList[gripIndex] != nullptr) {
+            gripList[gripIndex]->SetActive(y >= 3.0f && y <= lH);
+            gripList[gripIndex]->SetPosition({0, y});
+        }
+        CheckIndex();
+        y += kSlotGap;
+    }
+}
+
+void GameControl::PlaceGrips(int dir) {
+    const auto place = [&](float y, bool shown) {
+        if (gripIndex < 0 || gripIndex >= static_cast<int>(gripList.size()) || gripList[gripIndex] == nullptr) return;
+        gripList[gripIndex]->SetActive(shown);
+        gripList[gripIndex]->SetPosition({0, y});
+    };
+    if (dir >= 1) {
+        gripPosition += 10.0f;
+        float y = gripPosition + kStepOffset;
+        for (int i = 0; i < 4; ++i) {
+            ++gripIndex;
+            CheckIndex();
+            place(y, y <= LevelHeight());
+            y += kSlotGap;
+        }
+    } else {
+        gripPosition -= 10.0f;
+        float y = gripPosition - kStepOffset;
+        for (int i = 0; i < 4; ++i) {
+            place(y, y >= 3.0f && y <= LevelHeight());
+            --gripIndex;
+            CheckIndex();
+            y -= kSlotGap;
+        }
+    }
+}
+
+}  // namespace hh
