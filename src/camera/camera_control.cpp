@@ -9,9 +9,9 @@
 #include "platform/particle_effect.hpp"
 #include "platform/scene_object.hpp"
 
-// Until the climb controller's header is in, the camera asks nobody to recycle grips or end a
-// fall; the calls below compile in as soon as it is.
-#if __has_include("climb/game_control.hpp")
+// Until the climb controller is in, the camera asks nobody to recycle grips or end a fall; the
+// calls below compile in as soon as it is.
+#if __has_include("climb/game_control.cpp")
 #include "climb/game_control.hpp"
 #define HH_HAS_GAME_CONTROL 1
 #endif
