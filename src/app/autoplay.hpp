@@ -17,6 +17,7 @@ private:
     long long lastTapFrame_ = -1000;
     long long gripFrame_ = -1;   // frame at which the current hold was caught
     bool wasGripping_ = false;
+    float bestMiss_ = 1e9f;      // closest a leap from this hold would have come to a hold (m)
 };
 
 }  // namespace hh

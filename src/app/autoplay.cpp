@@ -1,0 +1,112 @@
+#include "app/autoplay.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "climber/player_physics_control.hpp"
+#include "platform/engine.hpp"
+#include "platform/rigid_body.hpp"
+
+namespace hh {
+namespace {
+
+// How the player judges a leap. It knows what a person learns by playing: a leap sets the
+// torso, legs and arms moving along the torso's up direction, the climber as a whole then flies
+// on a parabola, and the hands ride together a little ahead of its centre, along the up
+// direction the torso had at the leap.
+constexpr float kGravity = -9.81f;        // m/s²
+constexpr float kHandsAhead = 0.7f;       // hands ahead of the centre of mass in flight (m)
+constexpr float kReach = 0.3f;            // a hand this close to a hold catches it (m)
+constexpr float kHorizon = 1.4f;          // seconds of flight looked at
+constexpr float kLookStep = 1.0f / 60.0f;
+constexpr float kMinRise = 1.0f;          // a target hold stands this much above the held one
+constexpr float kHangDepth = 0.5f;        // the torso hangs at least this far below the hold
+// Patience: settle a little after a catch, then wait for a good moment, but not forever
+// (the swing fades; a leap that lands on a lower hold is still better than hanging).
+constexpr long long kSettleFrames = 20;
+constexpr long long kStartFrames = 30;    // before the first leap
+constexpr long long kPatienceFrames = 60 * 3;
+constexpr float kNearBest = 0.05f;        // m: as good as the best moment seen
+constexpr long long kGiveUpFrames = 60 * 7;
+constexpr long long kTapGapFrames = 10;
+// Where the player taps: the bottom centre of the screen, inside the leap zone.
+constexpr Vec2 kTapAt{0.5f, 0.2f};
+
+struct Flight {
+    Vec2 centre;    // centre of mass at the leap
+    Vec2 velocity;  // of the centre of mass just after it
+    Vec2 hands;     // hands relative to the centre
+};
+
+// The climber's flight if it leapt from its hold now: each part's mass times the speed the
+// leap gives it (the arms' sideways swings cancel), summed, over the whole mass.
+Flight LeapNow(const PlayerPhysicsControl& pc) {
+    const Vec2 up = pc.playerBody->object().up();
+    const float s = pc.upForceAmount;
+    const RigidBody* reference = pc.rightHandHolds() ? pc.playerArmLeft : pc.playerArmRight;
+    const float r = 3.0f - 2.0f * std::fabs(Dot(up, reference->object().up()));
+    const RigidBody* parts[] = {pc.playerBody, pc.playerLegLeft, pc.playerLegRight, pc.playerArmLeft, pc.playerArmRight};
+    const float speeds[] = {s, 0.25f * s, 0.25f * s, 5.0f * r, 5.0f * r};
+    Vec2 centre;
+    float momentum = 0.0f;
+    float mass = 0.0f;
+    for (int i = 0; i < 5; ++i) {
+        centre += parts[i]->worldCenterOfMass() * parts[i]->mass();
+        momentum += parts[i]->mass() * speeds[i];
+        mass += parts[i]->mass();
+    }
+    return {centre / mass, up * (momentum / mass), up * kHandsAhead};
+}
+
+// How close a leap taken now brings a hand to a hold above the one held (m); a large number
+// when none is in sight.
+float LeapMiss(const Engine& engine, const PlayerPhysicsControl& pc, float heldY) {
+    constexpr float kNone = 1e9f;
+    // Only from a proper hang: the torso below the hand, not flung up beside it.
+    if (pc.playerBody->object().position().y > heldY - kHangDepth) return kNone;
+    const Flight f = LeapNow(pc);
+    float best = kNone;
+    for (const auto& o : engine.objects()) {
+        if (o->destroyed() || !o->CompareTag("Grip") || !o->activeInHierarchy()) continue;
+        const Vec2 hold = o->position();
+        if (hold.y < heldY + kMinRise) continue;
+        for (float t = kLookStep; t < kHorizon; t += kLookStep) {
+            const Vec2 hand = f.centre + f.velocity * t + Vec2{0.0f, 0.5f * kGravity * t * t} + f.hands;
+            best = std::min(best, (hand - hold).LengthSquared());
+        }
+    }
+    return best < kNone ? std::sqrt(best) : kNone;
+}
+
+}  // namespace
+
+void AutoPlayer::Feed(Engine& engine, Input& input) {
+    const PlayerPhysicsControl* pc = engine.FindComponent<PlayerPhysicsControl>();
+    if (pc == nullptr || !pc->isAlive || !pc->object().activeInHierarchy() || pc->playerBody == nullptr) {
+        wasGripping_ = false;
+        return;
+    }
+    const long long now = engine.frame();
+    if (pc->isGripping && !wasGripping_) gripFrame_ = now;
+    wasGripping_ = pc->isGripping;
+    if (!pc->isGripping || now - lastTapFrame_ < kTapGapFrames) return;
+
+    const long long held = now - gripFrame_;
+    if (held == 0) bestMiss_ = 1e9f;
+    bool tap = false;
+    if (!pc->isStarted) {
+        tap = held >= kStartFrames;
+    } else if (held >= kSettleFrames) {
+        // Leap when a hold is in reach; once the swing has shown what it offers, take the
+        // best chance it gives.
+        const float miss = LeapMiss(engine, *pc, pc->gripPointNow().y);
+        tap = miss < kReach || (held >= kPatienceFrames && miss <= bestMiss_ + kNearBest) || held >= kGiveUpFrames;
+        bestMiss_ = std::min(bestMiss_, miss);
+    }
+    if (!tap) return;
+    const Vec2 screen = input.screenSize();
+    input.Tap({screen.x * kTapAt.x, screen.y * kTapAt.y});
+    lastTapFrame_ = now;
+}
+
+}  // namespace hh

@@ -1,0 +1,250 @@
+#include "climber/player_physics_control.hpp"
+
+#include <cmath>
+
+#include "climb/game_control.hpp"
+#include "platform/contact.hpp"
+#include "platform/engine.hpp"
+#include "platform/hinge_joint.hpp"
+#include "platform/rigid_body.hpp"
+#include "platform/scene_object.hpp"
+
+namespace hh {
+namespace {
+
+// The hand, in an arm's own frame: the grip hinge's anchor and the arm's centre of mass.
+constexpr Vec2 kHand{0.0f, 0.5f};
+// Rocking: seconds per half swing at most, sideways turn point (units past the grip point),
+// fade of the push per second, and the pushes (N, applied as impulses of force x dt).
+constexpr float kRockHalfSwing = 1.0f;
+constexpr float kRockTurn = 0.4f;
+constexpr float kRockFade = 0.1f;
+constexpr float kRockBodyPush = 5.5f;
+constexpr float kRockLegPush = 9.5f;
+// Rocking starts once the hanging body is this calm (m/s, deg/s).
+constexpr float kCalmSpeed = 1.0f;
+constexpr float kCalmSpin = 10.0f;
+// The fall scream comes when the timer, running at 0.75 a second, reaches 1 (4/3 s).
+constexpr float kFallRate = 0.75f;
+
+float MoveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+
+Vec2 Normalized(Vec2 v) {
+    const float len = v.Length();
+    return len > 1e-5f ? v / len : Vec2{};
+}
+
+// The limb joint the scene placed on a limb to hold it to the torso (not a grip hinge).
+HingeJoint* LimbJoint(RigidBody* limb, const RigidBody* torso) {
+    if (limb == nullptr) return nullptr;
+    SceneObject& o = limb->object();
+    for (int i = 0; i < o.componentCount(); ++i)
+        if (auto* h = dynamic_cast<HingeJoint*>(&o.component(i)))
+            if (h->connectedBody() == torso) return h;
+    return nullptr;
+}
+
+HingeJoint* AddGripHinge(RigidBody* arm) {
+    auto hinge = std::make_unique<HingeJoint>();
+    hinge->SetJointEnabled(false);
+    hinge->SetAnchor(kHand);
+    HingeJoint* ref = hinge.get();
+    arm->object().Attach(std::move(hinge));
+    return ref;
+}
+
+}  // namespace
+
+void PlayerPhysicsControl::ParkLight() {
+    if (lightBright != nullptr) lightBright->SetPosition(kParkedLight);
+}
+
+void PlayerPhysicsControl::InitializePlayer() {
+    isGripping = true;
+    joinHingeRight = AddGripHinge(playerArmRight);
+    joinHingeLeft = AddGripHinge(playerArmLeft);
+    playerArmRight->SetCenterOfMass(kHand);
+    playerArmLeft->SetCenterOfMass(kHand);
+    playerArmLeft->SetGravityScale(-1.0f);
+    playerArmRight->SetGravityScale(-1.0f);
+    appliedForce = 1.0f;
+    isAlive = true;
+    ParkLight();
+}
+
+Vec3 PlayerPhysicsControl::getTouchPosition(Vec2 screenTouchPos) const {
+    const Vec2 screen = engine().input().screenSize();
+    return {screenTouchPos.x / screen.x, screenTouchPos.y / screen.y, 0.0f};
+}
+
+bool PlayerPhysicsControl::InLeapZone(Vec3 p) {
+    if (p.y < kLeapZoneTop && (p.y > kCornerTop || (p.x > kCornerLeft && p.x < kCornerRight))) return true;
+    // The exact bottom-left corner also leaps (a touch that reports no position).
+    return p.x * p.x + p.y * p.y + p.z * p.z < 9.9999994e-11f;
+}
+
+void PlayerPhysicsControl::OnTick(float dt) {
+    if (!isAlive) return;
+    Input& input = engine().input();
+    if (input.GetKeyDown("A")) JumpPlayer();
+
+    if (falling) {
+        fallTimer += kFallRate * dt;
+        if (fallTimer >= 1.0f) {
+            // the scream plays here (PlayScream) once the sound player exists
+            falling = false;
+        }
+    }
+
+    if (isGripping && !isRocking && isStarted && playerBody->velocity().Length() < kCalmSpeed &&
+        std::fabs(playerBody->angularVelocity()) < kCalmSpin)
+        isRocking = true;
+    if (isRocking) Rock(dt);
+
+    if (object().position().y < 0.0f)
+        if (GameControl::instance != nullptr) GameControl::instance->Die();
+
+    for (int i = 0; i < input.touchCount(); ++i) {
+        const Touch& touch = input.GetTouch(i);
+        if (touch.phase != TouchPhase::Began) continue;
+        if (InLeapZone(getTouchPosition(touch.position))) JumpPlayer();
+    }
+}
+
+void PlayerPhysicsControl::Rock(float dt) {
+    rockingCatch += dt;
+    appliedForce = MoveTowards(appliedForce, 0.0f, kRockFade * dt);
+    if (rockingCatch >= kRockHalfSwing) {
+        rockingCatch = 0.0f;
+        dir = -dir;
+    }
+    distanceFromGripCenter = object().position().x - gripPoint.x;
+    const float body = kRockBodyPush * appliedForce * dt;
+    const float leg = kRockLegPush * appliedForce * dt;
+    if (dir == 1) {
+        playerBody->AddImpulse({body, -body});
+        playerLegLeft->AddImpulse({leg, -leg});
+        playerLegRight->AddImpulse({leg, -leg});
+        if (distanceFromGripCenter > kRockTurn) {
+            dir = -1;
+            rockingCatch = 0.0f;
+        }
+    } else {
+        playerBody->AddImpulse({-body, -body});
+        playerLegRight->AddImpulse({-leg, -leg});
+        playerLegLeft->AddImpulse({-leg, -leg});
+        if (distanceFromGripCenter < -kRockTurn) {
+            dir = 1;
+            rockingCatch = 0.0f;
+        }
+    }
+}
+
+void PlayerPhysicsControl::JumpPlayer() {
+    if (!isAlive) return;
+    if (!isGripping) {
+        const Vec2 r = object().right();
+        playerArmRight->SetVelocity(r * 10.0f);
+        playerArmLeft->SetVelocity(r * -10.0f);
+        return;
+    }
+    fallTimer = 0.0f;
+    falling = true;
+    ParkLight();
+    isRocking = false;
+    const Vec2 ub = playerBody->object().up();
+    const Vec2 n = Normalized(ub);
+    const float s = upForceAmount;
+    // the grunt plays here (PlayGrunt) once the sound player exists
+    joinHingeRight->SetJointEnabled(false);
+    joinHingeLeft->SetJointEnabled(false);
+    if (isStarted) {
+        StartRoutine(gripPause());
+        playerBody->SetVelocity(n * s);
+        playerLegRight->SetVelocity(n * (0.25f * s));
+        playerLegLeft->SetVelocity(n * (0.25f * s));
+        const RigidBody* reference = isRight ? playerArmLeft : playerArmRight;
+        const float o = Dot(ub, reference->object().up());
+        const float r = 3.0f - 2.0f * std::fabs(o);
+        const Vec2 rb = playerBody->object().right();
+        const Vec2 plus = (ub * r + rb * 2.0f) * 5.0f;
+        const Vec2 minus = (ub * r - rb * 2.0f) * 5.0f;
+        playerArmLeft->SetVelocity(o >= 0.0f ? plus : minus);
+        playerArmRight->SetVelocity(o >= 0.0f ? minus : plus);
+    } else {
+        playerBody->SetVelocity(n * (0.5f * s));
+        playerLegRight->SetVelocity(n * (0.25f * s));
+        playerLegLeft->SetVelocity(n * (0.25f * s));
+        playerArmLeft->SetLinearDrag(0.0f);
+        playerArmRight->SetLinearDrag(0.0f);
+        playerArmLeft->SetGravityScale(1.0f);
+        playerArmRight->SetGravityScale(1.0f);
+        if (GameControl::instance != nullptr) GameControl::instance->EnableDeath();
+        isStarted = true;
+        const Vec2 u = object().up();
+        const Vec2 r = object().right();
+        playerArmRight->SetVelocity((u * 4.0f - r * 0.5f) * 5.0f);
+        playerArmLeft->SetVelocity((u * 4.0f + r * 0.5f) * 5.0f);
+    }
+    isGripping = false;
+}
+
+Routine PlayerPhysicsControl::gripPause() {
+    co_await WaitSeconds{kGripPause};
+    if (!isGripping) lastGripped = nullptr;
+}
+
+void PlayerPhysicsControl::ConnectToGrip(const std::string& _handName, SceneObject* _newGrip) {
+    if (!isAlive || _newGrip == lastGripped || isGripping) return;
+    if (_handName == "Left") {
+        gripRB->object().SetPosition(playerArmLeft->object().position() + playerArmLeft->object().up() * 0.5f);
+        joinHingeLeft->SetJointEnabled(true);
+        isRight = false;
+    } else if (_handName == "Right") {
+        gripRB->object().SetPosition(playerArmRight->object().position() + playerArmRight->object().up() * 0.5f);
+        joinHingeRight->SetJointEnabled(true);
+        isRight = true;
+    }
+    falling = false;
+    // the grab sound plays here (PlayGrab) once the sound player exists
+    appliedForce = 1.0f;
+    const Vec2 marker = gripRB->object().position();
+    gripPoint = {marker.x, marker.y, 0.0f};
+    isGripping = true;
+    lastGripped = _newGrip;
+    const Vec2 grip = _newGrip->position();
+    if (grip.y > heightRecord) heightRecord = grip.y;
+    isRocking = true;
+    // the wall dirt shows here (SpawnFromPool "EffectWallDirt" at grip + (0, 0.25)) once the effects pool exists
+    if (lightBright != nullptr) lightBright->SetPosition(grip);
+}
+
+void PlayerPhysicsControl::KillPlayer() {
+    if (!isAlive) return;
+    playerBody->SetVelocity({0.0f, 0.5f * upForceAmount});
+    playerBody->SetAngularVelocity(500.0f);
+    isAlive = false;
+    // the death cry plays here (PlayDie) once the sound player exists
+}
+
+void PlayerPhysicsControl::ExplodePlayer() {
+    if (!isAlive) return;
+    if (GameControl::instance != nullptr)
+        GameControl::instance->Die();
+    else
+        KillPlayer();  // no climb controller (a bare rig): the death itself still happens
+    RigidBody* const limbs[] = {playerArmLeft, playerArmRight, playerLegLeft, playerLegRight};
+    for (RigidBody* limb : limbs) limb->SetAngularDrag(2.0f);
+    for (RigidBody* limb : limbs)
+        if (HingeJoint* joint = LimbJoint(limb, playerBody)) joint->SetJointEnabled(false);
+}
+
+void PlayerPhysicsControl::OnTriggerContact(const Contact& contact) {
+    if (contact.otherObject != nullptr && contact.otherObject->CompareTag("Finish") && isAlive)
+        if (GameControl::instance != nullptr) GameControl::instance->WinLevel();
+}
+
+}  // namespace hh

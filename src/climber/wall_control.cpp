@@ -1,0 +1,20 @@
+#include "climber/wall_control.hpp"
+
+#include "platform/contact.hpp"
+#include "platform/scene_object.hpp"
+
+namespace hh {
+
+void WallControl::OnCollisionContact(const Contact& contact) {
+    if (stopSound || contact.otherObject == nullptr || !contact.otherObject->CompareTag("Player")) return;
+    // the bounce sound plays here (PlayWallBounce) once the sound player exists
+    stopSound = true;
+    StartRoutine(waitforPlay());
+}
+
+Routine WallControl::waitforPlay() {
+    co_await WaitSeconds{kSoundRest};
+    stopSound = false;
+}
+
+}  // namespace hh
