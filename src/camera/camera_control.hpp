@@ -5,6 +5,7 @@
 // 25, a slow cloud drift) plus the timed bursts of the chosen weather's particle effect.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -18,6 +19,8 @@ class SceneObject;
 
 class CameraControl : public ComponentOf<CameraControl> {
 public:
+    std::string TypeName() const override { return "CameraControl"; }
+
     // Editor-set fields.
     Vec3 camOffset;                       // subtracted from the target's position for the goal
     SceneObject* player = nullptr;        // the follow target (the goal after a win)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -14,6 +15,8 @@ class SpriteRenderer;
 
 class CounterControl : public ComponentOf<CounterControl> {
 public:
+    std::string TypeName() const override { return "CounterControl"; }
+
     // Editor-set fields.
     std::vector<SpriteRenderer*> numSRs;             // digit places, units first; at least five
     std::vector<std::shared_ptr<Sprite>> numSprites; // element d draws the digit d

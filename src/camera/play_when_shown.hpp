@@ -3,12 +3,16 @@
 // since the camera deactivates and reactivates the weather objects when it applies a background.
 #pragma once
 
+#include <string>
+
 #include "platform/component.hpp"
 
 namespace hh {
 
 class PlayWhenShown : public ComponentOf<PlayWhenShown> {
 public:
+    std::string TypeName() const override { return "PlayWhenShown"; }
+
     void OnActiveChanged(bool activeInHierarchy) override;
 };
 

@@ -2,6 +2,7 @@
 // matching part of the climber (or of the win figure when `win`), shifted by `shadowOffset`.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -13,6 +14,8 @@ class SceneObject;
 
 class PlayerShadow : public ComponentOf<PlayerShadow> {
 public:
+    std::string TypeName() const override { return "PlayerShadow"; }
+
     // Editor-set fields; the three part lists have the same length and order.
     std::vector<SceneObject*> targetParts;  // the climber's parts
     std::vector<SceneObject*> winTarget;    // the win figure's parts
