@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/autoplay.hpp"
 #include "app/input_script.hpp"
 #include "app/state_dump.hpp"
 #include "platform/backend.hpp"
@@ -89,6 +90,9 @@ int RunGame(const Options& options) {
     RegisterGameScenes(engine, settings);
     engine.LoadSceneNow("Boot");
 
+    std::unique_ptr<AutoPlayer> autoplayer;
+    if (options.autoplay) autoplayer = std::make_unique<AutoPlayer>();
+
     using Clock = std::chrono::steady_clock;
     const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(Engine::kFixedStep));
     auto nextFrame = Clock::now();
@@ -99,6 +103,7 @@ int RunGame(const Options& options) {
         if (!backend->PollEvents(input)) break;  // the window was closed
         const long long frame = engine.frame() + 1;
         if (replay) replay->Feed(frame, input);
+        if (autoplayer) autoplayer->Feed(engine, input);
         if (recorder) recorder->Record(frame, input);
         engine.Step();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "climb/climb_state.hpp"
 #include "data/data_manager.hpp"
 #include "data/data_state.hpp"
 #include "platform/engine.hpp"
@@ -20,6 +21,7 @@ nlohmann::json BuildState(Engine& engine) {
     for (const auto& [key, value] : engine.prefs().values()) prefs[key] = value;
     state["prefs"] = prefs;
     state["data"] = DataStateJson(DataManager::instance);
+    if (nlohmann::json climb = ClimbStateJson(engine); !climb.is_null()) state["climb"] = std::move(climb);
     return state;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine.hpp"
 #include "scenes/boot_scene.hpp"
+#include "scenes/main_scene.hpp"
 #include "scenes/start_up_scene.hpp"
 
 namespace hh {
@@ -10,8 +11,8 @@ void RegisterGameScenes(Engine& engine, const GameSettings& settings) {
     const bool debugBoot = settings.debugBoot;
     engine.RegisterScene("Boot", [debugBoot](Engine& e) { BuildBootScene(e, debugBoot); });
     engine.RegisterScene("StartUp", [](Engine& e) { BuildStartUpScene(e); });
-    // Until the climb work lands these scenes hold nothing.
-    engine.RegisterScene("Main", [](Engine&) {});
+    engine.RegisterScene("Main", BuildMainScene);
+    // The dance party and the empty scene hold nothing yet.
     engine.RegisterScene("WinScene", [](Engine&) {});
     engine.RegisterScene("Empty", [](Engine&) {});
 }

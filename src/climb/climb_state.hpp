@@ -1,0 +1,13 @@
+// The "climb" object of the --state dump: the controller's level state, the climber, the
+// camera, the timer's text and the grip ring. Null when the main scene is not open.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace hh {
+
+class Engine;
+
+nlohmann::json ClimbStateJson(Engine& engine);
+
+}  // namespace hh
