@@ -4,17 +4,11 @@
 
 #include "camera/counter_control.hpp"
 #include "camera/smooth_damp.hpp"
+#include "climb/game_control.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
 #include "platform/particle_effect.hpp"
 #include "platform/scene_object.hpp"
-
-// Until the climb controller is in, the camera asks nobody to recycle grips or end a fall; the
-// calls below compile in as soon as it is.
-#if __has_include("climb/game_control.cpp")
-#include "climb/game_control.hpp"
-#define HH_HAS_GAME_CONTROL 1
-#endif
 
 namespace hh {
 
@@ -88,9 +82,7 @@ bool CameraControl::IsVisible(Vec3 position) const {
 }
 
 void CameraControl::ShiftItems(float dir) {
-#ifdef HH_HAS_GAME_CONTROL
     if (GameControl::instance != nullptr) GameControl::instance->PlaceGripsRand(static_cast<int>(dir));
-#endif
     const int n = static_cast<int>(counters.size());
     auto counterAt = [&](int i) { return i >= 0 && i < n ? counters[static_cast<size_t>(i)] : nullptr; };
     if (dir > 0.0f) {
@@ -188,9 +180,7 @@ void CameraControl::OnTick(float dt) {
 
     if (CameraPosition().y - target.y > kFallLimit) {
         ++fallsDetected_;
-#ifdef HH_HAS_GAME_CONTROL
         if (GameControl::instance != nullptr) GameControl::instance->DieFromFall();
-#endif
     }
 }
 
