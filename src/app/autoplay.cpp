@@ -21,10 +21,15 @@ constexpr float kHorizon = 1.4f;          // seconds of flight looked at
 constexpr float kLookStep = 1.0f / 60.0f;
 constexpr float kMinRise = 1.0f;          // a target hold stands this much above the held one
 constexpr float kHangDepth = 0.5f;        // the torso hangs at least this far below the hold
+constexpr float kTorsoAboveCentre = 0.3f; // the torso's centre above the climber's centre of mass
+constexpr float kGoalDepth = 0.0f;        // aim for the goal's middle, not the edge of its band
+constexpr float kGoalRange = 2.5f;        // only leap for the goal from the last holds below it
 // Patience: settle a little after a catch, then wait for a good moment, but not forever
 // (the swing fades; a leap that lands on a lower hold is still better than hanging).
 constexpr long long kSettleFrames = 20;
 constexpr long long kStartFrames = 30;    // before the first leap
+constexpr long long kEasyFrames = 90;     // after this, a looser reach will do
+constexpr float kEasyReach = 0.4f;
 constexpr long long kPatienceFrames = 60 * 3;
 constexpr float kNearBest = 0.05f;        // m: as good as the best moment seen
 constexpr long long kGiveUpFrames = 60 * 7;
@@ -58,6 +63,16 @@ Flight LeapNow(const PlayerPhysicsControl& pc) {
     return {centre / mass, up * (momentum / mass), up * kHandsAhead};
 }
 
+// How far below the goal's band the torso's highest point would stay (m, 0 when it gets there).
+// The band spans the wall, so only height counts.
+float GoalMiss(const Flight& f, Vec2 goal) {
+    const float vy = f.velocity.y;
+    const float rise = vy > 0.0f ? vy * vy / (-2.0f * kGravity) : 0.0f;
+    const float top = f.centre.y + rise + kTorsoAboveCentre;
+    const float miss = goal.y - kGoalDepth - top;
+    return miss > 0.0f ? miss * miss : 0.0f;  // squared, like the hold misses
+}
+
 // How close a leap taken now brings a hand to a hold above the one held (m); a large number
 // when none is in sight.
 float LeapMiss(const Engine& engine, const PlayerPhysicsControl& pc, float heldY) {
@@ -67,7 +82,13 @@ float LeapMiss(const Engine& engine, const PlayerPhysicsControl& pc, float heldY
     const Flight f = LeapNow(pc);
     float best = kNone;
     for (const auto& o : engine.objects()) {
-        if (o->destroyed() || !o->CompareTag("Grip") || !o->activeInHierarchy()) continue;
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (o->CompareTag("Finish")) {
+            if (o->position().y - heldY > kGoalRange) continue;
+            best = std::min(best, GoalMiss(f, o->position()));
+            continue;
+        }
+        if (!o->CompareTag("Grip")) continue;
         const Vec2 hold = o->position();
         if (hold.y < heldY + kMinRise) continue;
         for (float t = kLookStep; t < kHorizon; t += kLookStep) {
@@ -100,7 +121,7 @@ void AutoPlayer::Feed(Engine& engine, Input& input) {
         // Leap when a hold is in reach; once the swing has shown what it offers, take the
         // best chance it gives.
         const float miss = LeapMiss(engine, *pc, pc->gripPointNow().y);
-        tap = miss < kReach || (held >= kPatienceFrames && miss <= bestMiss_ + kNearBest) || held >= kGiveUpFrames;
+        tap = miss < kReach || (held >= kEasyFrames && miss < kEasyReach) || (held >= kPatienceFrames && miss <= bestMiss_ + kNearBest) || held >= kGiveUpFrames;
         bestMiss_ = std::min(bestMiss_, miss);
     }
     if (!tap) return;
