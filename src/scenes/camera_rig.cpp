@@ -26,9 +26,12 @@ constexpr std::array<Color, 4> kWeatherColors = {   // sunny, rain, autumn wind,
 constexpr int kCounterCount = 3;
 constexpr int kDigitPlaces = 5;
 constexpr float kDigitSpacing = 0.45f;     // between digit places, units on the right
-constexpr float kUnitsX = 0.9f;            // the units digit, right of the counter's origin
-constexpr float kDigitScale = 1.2f;        // the marker reads at phone size
+// The counter stands at x = -3.4, behind the left side post (-3.6 to -3.0, drawn in front), so
+// the digits go on the wall to its right: units at -1.45, the thousands (5000 m at most) at -2.8.
+constexpr float kUnitsX = 1.95f;
+constexpr float kDigitScale = 1.0f;
 constexpr Color kMetreColor{1.0f, 1.0f, 1.0f, 0.9f};
+constexpr int kMarkerOrder = 10;           // over anything else on "Markers" (the goal banner)
 
 // Clouds: one pattern repeated every kCloudPeriod across, so the drift's wrap from -11 to 11
 // (a jump of 22) is seamless; it spans the 20-unit cloud step plus the view above and below.
@@ -63,6 +66,7 @@ SceneObject& BuildCounter(Engine& engine, int index, const std::array<std::share
         place.SetLocalPosition({kUnitsX - static_cast<float>(k) * kDigitSpacing, 0.0f});
         SpriteRenderer* sr = place.GetComponent<SpriteRenderer>();
         sr->sortingLayerName = "Markers";
+        sr->sortingOrder = kMarkerOrder;
         sr->color = Color::Clear();
         control.numSRs.push_back(sr);
     }
@@ -70,6 +74,7 @@ SceneObject& BuildCounter(Engine& engine, int index, const std::array<std::share
     metre.SetLocalPosition({kUnitsX + kDigitSpacing, 0.0f});
     SpriteRenderer* m = metre.GetComponent<SpriteRenderer>();
     m->sortingLayerName = "Markers";
+    m->sortingOrder = kMarkerOrder;
     m->color = kMetreColor;
     return counter;
 }
