@@ -17,7 +17,7 @@ namespace {
 constexpr float kGravity = -9.81f;        // m/s²
 constexpr float kHandsAhead = 0.7f;       // hands ahead of the centre of mass in flight (m)
 constexpr float kReach = 0.3f;            // a hand this close to a hold catches it (m)
-constexpr float kHorizon = 1.4f;          // seconds of flight looked at
+constexpr float kHorizon = 0.6f;          // seconds of flight looked at
 constexpr float kLookStep = 1.0f / 60.0f;
 constexpr float kMinRise = 1.0f;          // a target hold stands this much above the held one
 constexpr float kHangDepth = 0.5f;        // the torso hangs at least this far below the hold
