@@ -9,6 +9,7 @@
 #include "camera/camera_control.hpp"
 #include "camera/counter_control.hpp"
 #include "camera/smooth_damp.hpp"
+#include "climb/climb_scene.hpp"
 #include "platform/camera.hpp"
 #include "platform/particle_effect.hpp"
 #include "platform/sprite_renderer.hpp"
@@ -325,6 +326,32 @@ TEST(CameraControl, ChangeTargetSettlesTwoAboveTheGoalAndMoveCameraStopsTheFollo
     EXPECT_NEAR(f.camPos().y, 32.0f, 1e-3f);
     EXPECT_FALSE(f.cam().followPlayer());
     EXPECT_NE(f.cam().particleTimer(), timer);  // the weather goes on
+}
+
+}  // namespace
+}  // namespace hh
+
+namespace hh {
+namespace {
+
+TEST(CameraControl, InTheMainSceneAFallOutOfViewEndsTheClimbThroughGameControl) {
+    test::ClimbScene s;
+    CameraControl& cam = *s.gc().cam->GetComponent<CameraControl>();
+    SceneObject* climber = cam.player;
+    ASSERT_NE(climber, nullptr);
+    SceneObject& lift = s.engine.CreateObject("Lift");
+    lift.SetPosition({0.0f, 40.0f});
+    cam.player = &lift;  // carry the view 40 units up, then follow the climber again
+    s.Run(300);
+    ASSERT_TRUE(s.climber().isAlive);
+    EXPECT_EQ(cam.camYTracker, 40.0f);
+    EXPECT_EQ(s.gc().gripPosition, 40.0f);  // each scenery step moved the grip window with it
+    cam.player = climber;
+    s.Run(1);
+    EXPECT_EQ(cam.fallsDetected(), 1);
+    EXPECT_FALSE(s.climber().isAlive);
+    EXPECT_FALSE(s.gc().playerActive->activeSelf());  // the out-of-view death hides the climber
+    EXPECT_TRUE(cam.shaking());
 }
 
 }  // namespace
