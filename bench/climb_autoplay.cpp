@@ -1,0 +1,160 @@
+// Headless climbs played by the built-in player.
+//   bench_climb_autoplay --table       wins per level over seeds 1 to 50 (the play-feel check)
+//   bench_climb_autoplay [gbench args] frames per second of an autoplay climb without and with
+//                                      drawing at 540x960, heap allocations per steady frame,
+//                                      and the frame cost on the 5000 m level against 10 m.
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/autoplay.hpp"
+#include "climb/game_control.hpp"
+#include "climber/player_physics_control.hpp"
+#include "data/data_manager.hpp"
+#include "platform/backend.hpp"
+#include "platform/engine.hpp"
+#include "scenes/scene_list.hpp"
+
+namespace hh {
+namespace {
+
+// One climb in its own data folder: boots, selects `level`, and steps with the built-in player.
+class Climb {
+public:
+    Climb(int level, std::uint64_t seed, bool draw) {
+        static int counter = 0;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("handhold-climb-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::create_directories(dir_);
+        EngineConfig cfg;
+        cfg.dataDir = dir_.string();
+        cfg.seed = seed;
+        cfg.echoLog = false;
+        engine_ = std::make_unique<Engine>(cfg);
+        if (draw) backend_ = Backend::CreateHeadless(540, 960, engine_->log());
+        RegisterGameScenes(*engine_, GameSettings{});
+        engine_->LoadSceneNow("Boot");
+        Step();
+        Step();
+        if (level != 0 && DataManager::instance != nullptr && GameControl::instance != nullptr) {
+            DataManager::instance->ChangeLevel(level);
+            GameControl::instance->ResetScene();
+            Step();
+            Step();
+        }
+    }
+    ~Climb() {
+        backend_.reset();
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    void Step() {
+        engine_->input().BeginFrame();
+        player_.Feed(*engine_, engine_->input());
+        engine_->Step();
+        if (backend_) backend_->Draw(*engine_);
+        ++frames_;
+    }
+    bool won() const { return GameControl::instance != nullptr && GameControl::instance->levelWon; }
+    bool over() const {
+        if (GameControl::instance == nullptr) return true;
+        if (won()) return true;
+        const auto* ppc = GameControl::instance->playerActive->GetComponent<PlayerPhysicsControl>();
+        return ppc->isStarted && !ppc->isAlive;
+    }
+    long long frames() const { return frames_; }
+    float height() const { return GameControl::instance != nullptr ? GameControl::instance->playerActive->position().y : 0; }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Backend> backend_;
+    AutoPlayer player_;
+    long long frames_ = 0;
+};
+
+struct Row {
+    int level;
+    long long frameLimit;
+    int target;  // wins out of 50 that the game must reach
+};
+
+int PrintTable() {
+    const Row rows[] = {{0, 3600, 45}, {4, 18000, 25}, {11, 3600, 10}};
+    std::printf("%-8s %-10s %-6s %-8s %s\n", "level", "frames", "wins", "target", "mean frames of a win");
+    bool ok = true;
+    for (const Row& r : rows) {
+        int wins = 0;
+        long long winFrames = 0;
+        for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+            Climb c(r.level, seed, false);
+            while (!c.over() && c.frames() < r.frameLimit) c.Step();
+            if (c.won()) {
+                ++wins;
+                winFrames += c.frames();
+            }
+        }
+        std::printf("%-8d %-10lld %-6d %-8d %lld\n", r.level, r.frameLimit, wins, r.target, wins > 0 ? winFrames / wins : 0);
+        ok = ok && wins >= r.target;
+    }
+    return ok ? 0 : 1;
+}
+
+// Frames of a running climb; a climb that ends is started afresh outside the timing.
+void ClimbFrames(benchmark::State& state, int level, bool draw) {
+    auto climb = std::make_unique<Climb>(level, 7, draw);
+    for (int i = 0; i < 120; ++i) climb->Step();  // set-up and the first second
+    long long allocations = 0;
+    long long frames = 0;
+    long long steadyFrames = 0;
+    for (auto _ : state) {
+        if (climb->over()) {
+            state.PauseTiming();
+            climb = std::make_unique<Climb>(level, static_cast<std::uint64_t>(frames + 11), draw);
+            for (int i = 0; i < 120; ++i) climb->Step();
+            state.ResumeTiming();
+        }
+        const long long before = bench::HeapAllocations();
+        climb->Step();
+        // The frame that ends a climb saves the records (file writes allocate): it is an end,
+        // not a steady frame, and is left out of the count.
+        if (!climb->over()) {
+            allocations += bench::HeapAllocations() - before;
+            ++steadyFrames;
+        }
+        ++frames;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] =
+        steadyFrames > 0 ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0;
+}
+
+void BM_Climb10m(benchmark::State& s) { ClimbFrames(s, 0, false); }
+void BM_Climb5000m(benchmark::State& s) { ClimbFrames(s, 10, false); }
+void BM_Climb10mDrawn(benchmark::State& s) { ClimbFrames(s, 0, true); }
+BENCHMARK(BM_Climb10m)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb5000m)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb10mDrawn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hh
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--table") == 0) return hh::PrintTable();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
