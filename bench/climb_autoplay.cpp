@@ -1,5 +1,7 @@
 // Headless climbs played by the built-in player.
 //   bench_climb_autoplay --table       wins per level over seeds 1 to 50 (the play-feel check)
+//   bench_climb_autoplay --screenshot LEVEL FRAME FILE [SEED]
+//                                      a 540x960 picture of an autoplay climb at that frame
 //   bench_climb_autoplay [gbench args] frames per second of an autoplay climb without and with
 //                                      drawing at 540x960, heap allocations per steady frame,
 //                                      and the frame cost on the 5000 m level against 10 m.
@@ -8,6 +10,7 @@
 #include "alloc_counter.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -73,6 +76,12 @@ public:
         return ppc->isStarted && !ppc->isAlive;
     }
     long long frames() const { return frames_; }
+    bool Save(const std::string& path) {
+        std::string error;
+        if (backend_ && backend_->SaveScreenshot(path, &error)) return true;
+        std::fprintf(stderr, "screenshot failed: %s\n", error.c_str());
+        return false;
+    }
     float height() const { return GameControl::instance != nullptr ? GameControl::instance->playerActive->position().y : 0; }
 
 private:
@@ -150,8 +159,17 @@ BENCHMARK(BM_Climb10mDrawn)->Unit(benchmark::kMicrosecond);
 }  // namespace hh
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--table") == 0) return hh::PrintTable();
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 3 < argc) {
+            const int level = std::atoi(argv[i + 1]);
+            const long long frame = std::atoll(argv[i + 2]);
+            const std::uint64_t seed = i + 4 < argc ? std::strtoull(argv[i + 4], nullptr, 10) : 1;
+            hh::Climb climb(level, seed, true);
+            while (climb.frames() < frame) climb.Step();
+            return climb.Save(argv[i + 3]) ? 0 : 1;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,4 +1,5 @@
-// The real window under Xvfb: an xdotool click reaches the game as a touch.
+// The real window under Xvfb: an xdotool click reaches the game as a touch, and a click in the
+// leap zone makes the climber leap.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "support/run_game.hpp"
 #include "support/temp_dir.hpp"
@@ -130,6 +133,11 @@ TEST(WindowTest, AnXdotoolClickIsRecordedAsATouchAtTheSameSpot) {
         EXPECT_NEAR(touches[i].first * 540, clicks[i][0], 1.0);
         EXPECT_NEAR((1 - touches[i].second) * 960, clicks[i][1], 1.0);
     }
+    // The first click lies in the leap zone (a quarter up, a quarter across): the climb began.
+    const auto state = nlohmann::json::parse(test::ReadFile(dir.File("state.json")), nullptr, false);
+    ASSERT_TRUE(state.is_object());
+    EXPECT_EQ(state["scene"], "Main");
+    EXPECT_EQ(state["climb"]["isStarted"], true);
 }
 
 }  // namespace
