@@ -124,6 +124,23 @@ ParticleEffect& AddWeather(Engine& engine, SceneObject& camera, const char* name
     return e;
 }
 
+// A light, looping layer under a weather's bursts, so the weather reads between them too. It is
+// a child of the burst effect's object and starts each time that object is shown.
+ParticleEffect& AddAmbient(Engine& engine, ParticleEffect& weather, const char* name, const char* art) {
+    SceneObject& o = engine.CreateObject(name, &weather.object());
+    ParticleEffect& e = o.AddComponent<ParticleEffect>();
+    e.playOnAwake = false;
+    e.loop = true;
+    e.space = SimulationSpace::Local;
+    e.shape = ParticleShape::Box;
+    e.boxSize = weather.boxSize;
+    e.direction = weather.direction;
+    e.sprite = engine.assets().LoadSprite(Art(art));
+    e.sortingLayerName = "Weather";
+    o.AddComponent<PlayWhenShown>();
+    return e;
+}
+
 // 0, sunny: a burst of sparkles over the whole view, with warm dust motes always drifting up.
 ParticleEffect& BuildSunny(Engine& engine, SceneObject& camera) {
     ParticleEffect& e = AddWeather(engine, camera, "Weather Sunny", {0.0f, 0.0f}, "sparkle");
@@ -140,24 +157,16 @@ ParticleEffect& BuildSunny(Engine& engine, SceneObject& camera) {
     e.startColor = Color::White();
     e.endColor = Color::Hex(0xffe066, 0.0f);
 
-    SceneObject& motesObject = engine.CreateObject("Dust Motes", &e.object());
-    ParticleEffect& motes = motesObject.AddComponent<ParticleEffect>();
-    motes.playOnAwake = false;
-    motes.loop = true;
-    motes.space = SimulationSpace::Local;
-    motes.shape = ParticleShape::Box;
+    ParticleEffect& motes = AddAmbient(engine, e, "Dust Motes", "dust_mote");
     motes.boxSize = {10.0f, 17.0f};
-    motes.sprite = engine.assets().LoadSprite(Art("dust_mote"));
-    motes.sortingLayerName = "Weather";
     motes.maxParticles = 64;
     motes.emissionRate = 6.0f;
     motes.lifetimeMin = 4.0f, motes.lifetimeMax = 7.0f;
     motes.speedMin = 0.15f, motes.speedMax = 0.4f;
-    motes.direction = 90.0f, motes.spread = 60.0f;
-    motes.sizeMin = 0.14f, motes.sizeMax = 0.28f;
+    motes.spread = 60.0f;
+    motes.sizeMin = 0.18f, motes.sizeMax = 0.32f;
     motes.startColor = Color::Hex(0xffd88a, 0.95f);
     motes.endColor = Color::Hex(0xffd88a, 0.0f);
-    motesObject.AddComponent<PlayWhenShown>();
     return e;
 }
 
@@ -175,12 +184,23 @@ ParticleEffect& BuildRain(Engine& engine, SceneObject& camera) {
     e.sizeMin = 0.22f, e.sizeMax = 0.32f;
     e.startColor = Color::Hex(0xd8ecff, 0.9f);
     e.endColor = Color::Hex(0xd8ecff, 0.6f);
+
+    ParticleEffect& drizzle = AddAmbient(engine, e, "Drizzle", "raindrop");
+    drizzle.maxParticles = 64;
+    drizzle.emissionRate = 30.0f;
+    drizzle.lifetimeMin = 1.3f, drizzle.lifetimeMax = 1.5f;
+    drizzle.speedMin = 12.0f, drizzle.speedMax = 14.0f;
+    drizzle.spread = 4.0f;
+    drizzle.sizeMin = 0.2f, drizzle.sizeMax = 0.28f;
+    drizzle.startColor = Color::Hex(0xd8ecff, 0.8f);
+    drizzle.endColor = Color::Hex(0xd8ecff, 0.5f);
     return e;
 }
 
-// 2, autumn wind: a gust of leaves blowing in from the right and across, sinking slowly.
+// 2, autumn wind: a gust of red leaves blowing in from the right and across, sinking slowly,
+// with a few maple leaves always drifting through.
 ParticleEffect& BuildAutumn(Engine& engine, SceneObject& camera) {
-    ParticleEffect& e = AddWeather(engine, camera, "Weather Autumn", {6.0f, 2.0f}, "leaf_1");
+    ParticleEffect& e = AddWeather(engine, camera, "Weather Autumn", {6.0f, 2.0f}, "leaf_2");
     e.boxSize = {0.5f, 15.0f};
     e.maxParticles = 80;
     e.duration = 3.0f;
@@ -189,10 +209,21 @@ ParticleEffect& BuildAutumn(Engine& engine, SceneObject& camera) {
     e.lifetimeMin = 4.0f, e.lifetimeMax = 5.5f;
     e.speedMin = 2.5f, e.speedMax = 4.0f;
     e.direction = 185.0f, e.spread = 30.0f;
-    e.sizeMin = 0.35f, e.sizeMax = 0.6f;
+    e.sizeMin = 0.45f, e.sizeMax = 0.75f;
     e.gravityModifier = 0.03f;
     e.startColor = Color::White();
     e.endColor = Color{1.0f, 1.0f, 1.0f, 0.0f};
+
+    ParticleEffect& drift = AddAmbient(engine, e, "Maple Leaves", "leaf_1");
+    drift.maxParticles = 16;
+    drift.emissionRate = 1.5f;
+    drift.lifetimeMin = 5.0f, drift.lifetimeMax = 6.0f;
+    drift.speedMin = 1.8f, drift.speedMax = 2.6f;
+    drift.spread = 30.0f;
+    drift.sizeMin = 0.45f, drift.sizeMax = 0.65f;
+    drift.gravityModifier = 0.02f;
+    drift.startColor = Color::White();
+    drift.endColor = Color{1.0f, 1.0f, 1.0f, 0.2f};
     return e;
 }
 
@@ -211,6 +242,23 @@ ParticleEffect& BuildSnow(Engine& engine, SceneObject& camera) {
     e.startColor = Color::White();
     e.endColor = Color{1.0f, 1.0f, 1.0f, 0.4f};
     e.object().AddComponent<PlayWhenShown>();
+
+    // The view is already full of snow when it is shown; these fade out as the fall from the
+    // top takes over (about 12 s to cross the view).
+    ParticleEffect& settled = AddAmbient(engine, e, "Snow In View", "snowflake");
+    settled.object().SetLocalPosition({0.0f, -kViewTop});
+    settled.loop = false;
+    settled.duration = 1.0f;
+    settled.boxSize = {11.0f, 17.0f};
+    settled.maxParticles = 96;
+    settled.emissionRate = 0.0f;
+    settled.bursts = {{0.0f, 90}};
+    settled.lifetimeMin = 6.0f, settled.lifetimeMax = 13.0f;
+    settled.speedMin = e.speedMin, settled.speedMax = e.speedMax;
+    settled.spread = e.spread;
+    settled.sizeMin = e.sizeMin, settled.sizeMax = e.sizeMax;
+    settled.startColor = Color::White();
+    settled.endColor = Color{1.0f, 1.0f, 1.0f, 0.0f};
     return e;
 }
 
