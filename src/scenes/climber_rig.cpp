@@ -37,6 +37,9 @@ constexpr Vec2 kLegBoxOffset{0.0f, -0.31f};
 constexpr float kTorsoMass = 7.2f;
 constexpr float kArmMass = 1.5f;
 constexpr float kLegMass = 2.1f;
+// The torso's centre of mass sits low, toward the hips (m, torso frame): hanging from one hand
+// the climber then leans less to the side away from that hand, so it can leap either way.
+constexpr Vec2 kTorsoCentreOfMass{0.0f, -0.3f};
 // Drag (Box2D damping, 1/s). The arms' drag holds the start pose with their gravity scale
 // of -1 (the climber's first leap sets it to 0); the torso's angular drag stops spinning.
 constexpr float kTorsoDrag = 0.05f;
@@ -53,8 +56,8 @@ constexpr float kLegOut = 55.0f;
 constexpr float kLegIn = 15.0f;
 // Friction in the limb joints (N·m): it takes the flop out of the swing, so a rocking climber
 // swings as one piece about its hand instead of folding at the shoulder.
-constexpr float kShoulderFriction = 20.0f;
-constexpr float kHipFriction = 10.0f;
+constexpr float kShoulderFriction = 40.0f;
+constexpr float kHipFriction = 20.0f;
 // Friction of the climber's parts against walls and floor.
 constexpr float kPartFriction = 0.6f;
 // The hand's trigger (m): how close a hold must come to the mitt to be caught.
@@ -184,6 +187,7 @@ ClimberRig BuildClimberRig(Engine& engine, Vec2 position, int character) {
     Draw(torso, PartSprite(engine, character, Part::Torso, false), "Player", kOrderTorso);
     auto& torsoBody = torso.AddComponent<RigidBody>();
     torsoBody.SetMass(kTorsoMass);
+    torsoBody.SetCenterOfMass(kTorsoCentreOfMass);
     torsoBody.SetLinearDrag(kTorsoDrag);
     torsoBody.SetAngularDrag(kTorsoAngularDrag);
     Solid(torso, torso.AddComponent<BoxCollider>(kTorsoBox));
