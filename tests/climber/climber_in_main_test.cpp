@@ -1,0 +1,77 @@
+// The climber's ends of a climb in the real "Main" scene, with the real climb controller:
+// landing on the armed floor, dropping below height 0, reaching the goal's trigger and the
+// time-out burst.
+#include <gtest/gtest.h>
+
+#include "../climb/climb_scene.hpp"
+#include "climber/floor_control.hpp"
+#include "platform/box_collider.hpp"
+#include "platform/hinge_joint.hpp"
+#include "platform/rigid_body.hpp"
+
+namespace hh::test {
+namespace {
+
+TEST(ClimberInMain, MissingTheFirstHoldLandsOnTheArmedFloorAndDies) {
+    ClimbScene t;
+    t.gc().gripList.at(9)->SetActive(false);  // nothing to catch
+    t.Run(60);  // standing on the harmless floor
+    EXPECT_TRUE(t.climber().isAlive);
+    t.Leap();
+    t.Run(31);
+    ASSERT_TRUE(t.gc().floor->GetComponent<FloorControl>()->deathActive);
+    // A crate that is not the climber lands on the armed floor: nothing happens.
+    SceneObject& box = t.engine.CreateObject("Crate");
+    box.SetPosition({2.5f, 0.5f});
+    box.AddComponent<RigidBody>();
+    box.AddComponent<BoxCollider>(Vec2{0.5f, 0.5f});
+    t.Run(20);
+    EXPECT_LT(box.position().y, 0.3f);
+    ASSERT_TRUE(t.climber().isAlive);
+    EXPECT_GT(t.gc().playerActive->position().y, 2.0f);  // still in the air
+    int frames = 0;
+    while (t.climber().isAlive && frames < 300) {
+        t.Run(1);
+        ++frames;
+    }
+    EXPECT_FALSE(t.climber().isAlive);
+    EXPECT_LT(t.gc().playerActive->position().y, 2.0f);
+}
+
+TEST(ClimberInMain, BelowHeightZeroDiesUnlessTouchIsHeld) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        ClimbScene t;
+        t.Leap();
+        t.Run(5);
+        if (held) t.gc().DisableTouch();
+        t.gc().playerActive->SetPosition({0.0f, -3.0f});
+        t.Run(1);
+        EXPECT_FALSE(t.climber().isAlive);  // dead, or held with isAlive false
+        // The death fling was set in this very frame, after its physics step, or not at all.
+        EXPECT_EQ(t.climber().playerBody->angularVelocity() == 500.0f, !held);
+    }
+}
+
+TEST(ClimberInMain, TheGoalTriggerWinsAndTheTimeOutBurstsTheRig) {
+    {
+        ClimbScene t;
+        t.Leap();
+        t.Run(5);
+        t.gc().playerActive->SetPosition(t.gc().goal->position());
+        t.Run(2);
+        EXPECT_TRUE(t.gc().levelWon);
+        EXPECT_FALSE(t.gc().playerActive->activeSelf());
+    }
+    ClimbScene t;
+    t.PlayLevel(11);  // 10 m in 5 s
+    t.Leap();
+    t.Run(5 * 60 + 5);
+    EXPECT_FALSE(t.climber().isAlive);
+    EXPECT_FALSE(t.gc().levelWon);
+    for (RigidBody* limb : {t.climber().playerArmLeft, t.climber().playerLegRight})
+        EXPECT_FALSE(limb->object().GetComponent<HingeJoint>()->jointEnabled());
+}
+
+}  // namespace
+}  // namespace hh::test
