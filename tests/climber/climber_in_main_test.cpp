@@ -3,6 +3,8 @@
 // time-out burst.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../climb/climb_scene.hpp"
 #include "climber/floor_control.hpp"
 #include "platform/box_collider.hpp"
@@ -49,7 +51,7 @@ TEST(ClimberInMain, BelowHeightZeroDiesUnlessTouchIsHeld) {
         t.Run(1);
         EXPECT_FALSE(t.climber().isAlive);  // dead, or held with isAlive false
         // The death fling was set in this very frame, after its physics step, or not at all.
-        EXPECT_EQ(t.climber().playerBody->angularVelocity() == 500.0f, !held);
+        EXPECT_EQ(std::fabs(t.climber().playerBody->angularVelocity() - 500.0f) < 0.01f, !held);
     }
 }
 
