@@ -32,8 +32,9 @@ constexpr Vec2 kLegBox{0.15f, 0.62f};
 constexpr Vec2 kLegBoxOffset{0.0f, -0.31f};
 
 // ---- Tuning. ----
-// Masses (kg): a light ragdoll, so the leap and rocking numbers of the climber move it
-// briskly; the torso (with the head) carries half the weight, which keeps it upright.
+// Masses (kg, 15 in all). The rocking pushes are fixed forces (5.5 N on the torso, 9.5 N on
+// each leg), so the weight sets how far they swing the climber: this much swings it about
+// half a metre each way without flinging it. The leap sets velocities, so it does not care.
 constexpr float kTorsoMass = 7.2f;
 constexpr float kArmMass = 1.5f;
 constexpr float kLegMass = 2.1f;
@@ -132,7 +133,7 @@ C& Solid(SceneObject& o, C& collider) {
 }
 
 RigidBody& Arm(Engine& engine, SceneObject& torso, RigidBody& torsoBody, const char* name, Vec2 shoulder, bool left,
-               int character, PlayerPhysicsControl* control) {
+               int character) {
     SceneObject& arm = engine.CreateObject(name, &torso);
     arm.SetLocalPosition(shoulder);
     DrawArm(engine, arm, character, false, "Player", kOrderArm);
@@ -154,7 +155,6 @@ RigidBody& Arm(Engine& engine, SceneObject& torso, RigidBody& torsoBody, const c
     auto& grip = hand.AddComponent<GripControl>();
     grip.HandName = left ? "Left" : "Right";
     grip.player = &torso;
-    (void)control;
     return body;
 }
 
@@ -199,8 +199,8 @@ ClimberRig BuildClimberRig(Engine& engine, Vec2 position, int character) {
 
     auto& control = torso.AddComponent<PlayerPhysicsControl>();
     control.playerBody = &torsoBody;
-    control.playerArmLeft = &Arm(engine, torso, torsoBody, "ArmLeft", kShoulderLeft, true, character, &control);
-    control.playerArmRight = &Arm(engine, torso, torsoBody, "ArmRight", kShoulderRight, false, character, &control);
+    control.playerArmLeft = &Arm(engine, torso, torsoBody, "ArmLeft", kShoulderLeft, true, character);
+    control.playerArmRight = &Arm(engine, torso, torsoBody, "ArmRight", kShoulderRight, false, character);
     control.playerLegLeft = &Leg(engine, torso, torsoBody, "LegLeft", kHipLeft, true, character);
     control.playerLegRight = &Leg(engine, torso, torsoBody, "LegRight", kHipRight, false, character);
     control.upForceAmount = kUpForceAmount;
