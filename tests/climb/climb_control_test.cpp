@@ -111,11 +111,12 @@ TEST(ClimbEnds, ARestartSetsTheSceneUpAfresh) {
     t.Leap();
     t.Run(40);
     t.gc().PlaceGripsRand(1);
-    GameControl* before = GameControl::instance;
+    // Object serials only grow, so a fresh controller has a larger one (an address could repeat).
+    const long long before = t.gc().object().serial();
     t.gc().ResetScene();
     t.Run(1);
     ASSERT_NE(GameControl::instance, nullptr);
-    EXPECT_NE(GameControl::instance, before);
+    EXPECT_GT(t.gc().object().serial(), before);
     t.Run(1);
     EXPECT_FLOAT_EQ(t.gc().gripPosition, 0);
     EXPECT_FALSE(t.climber().isStarted);
