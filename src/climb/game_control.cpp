@@ -246,10 +246,14 @@ void GameControl::DrawGripGap() {
     gripGap = gripChance > static_cast<float>(n);
 }
 
-void GameControl::PlaceGripRand(float y, bool shown) {
+void GameControl::PlaceGrip(float y, bool shown, bool scatter) {
     if (gripIndex < 0 || gripIndex >= static_cast<int>(gripList.size()) || gripList[gripIndex] == nullptr) return;
     SceneObject& grip = *gripList[static_cast<size_t>(gripIndex)];
     grip.SetActive(shown);
+    if (!scatter) {
+        grip.SetPosition({0, y});  // the plain layout: centred, children untouched
+        return;
+    }
     if (grip.childCount() < 2) {
         const float r = engine().random().Range(-1.0f, 1.0f);
         grip.SetPosition({r, y});
@@ -274,85 +278,55 @@ void GameControl::PlaceGripRand(float y, bool shown) {
     }
 }
 
-void GameControl::StartGripsRand(float lH) {
+void GameControl::LayWindow(float lH, bool scatter) {
     gripIndex = -1;
     float y = kFirstSlotY;
     for (int i = 0; i < kWindowSlots; ++i) {
         ++gripIndex;
-        DrawGripGap();
-        PlaceGripRand(y, y >= 3.0f && y <= lH);
+        if (scatter) DrawGripGap();
+        PlaceGrip(y, y >= 3.0f && y <= lH, scatter);
         CheckIndex();
         y += kSlotGap;
     }
+}
+
+void GameControl::StepWindow(int dir, bool scatter) {
+    if (dir >= 1) {
+        gripPosition += 10.0f;
+        float y = gripPosition + kStepOffset;
+        for (int i = 0; i < 4; ++i) {
+            ++gripIndex;
+            CheckIndex();
+            if (scatter) DrawGripGap();
+            PlaceGrip(y, y <= LevelHeight(), scatter);
+            y += kSlotGap;
+        }
+    } else {
+        gripPosition -= 10.0f;
+        float y = gripPosition - kStepOffset;
+        for (int i = 0; i < 4; ++i) {
+            if (scatter) DrawGripGap();
+            PlaceGrip(y, y >= 3.0f && y <= LevelHeight(), scatter);
+            --gripIndex;
+            CheckIndex();
+            y -= kSlotGap;
+        }
+    }
+}
+
+void GameControl::StartGripsRand(float lH) {
+    LayWindow(lH, true);
+    // The grip the climber starts under: centred at the start height and always shown.
     if (kStartGripIndex < static_cast<int>(gripList.size()) && gripList[kStartGripIndex] != nullptr) {
         gripList[kStartGripIndex]->SetPosition({0, kStartGripY});
         gripList[kStartGripIndex]->SetActive(true);
     }
 }
 
-void GameControl::PlaceGripsRand(int dir) {
-    if (dir >= 1) {
-        gripPosition += 10.0f;
-        float y = gripPosition + kStepOffset;
-        for (int i = 0; i < 4; ++i) {
-            ++gripIndex;
-            CheckIndex();
-            DrawGripGap();
-            PlaceGripRand(y, y <= LevelHeight());
-            y += kSlotGap;
-        }
-    } else {
-        gripPosition -= 10.0f;
-        float y = gripPosition - kStepOffset;
-        for (int i = 0; i < 4; ++i) {
-            DrawGripGap();
-            PlaceGripRand(y, y >= 3.0f && y <= LevelHeight());
-            --gripIndex;
-            CheckIndex();
-            y -= kSlotGap;
-        }
-    }
-}
+void GameControl::PlaceGripsRand(int dir) { StepWindow(dir, true); }
 
-void GameControl::StartGrips(float lH) {
-    gripIndex = -1;
-    float y = kFirstSlotY;
-    for (int i = 0; i < kWindowSlots; ++i) {
-        ++gripIndex;
-        if (gripIndex < static_cast<int>(gripList.size()) && gripList[gripIndex] != nullptr) {
-            gripList[gripIndex]->SetActive(y >= 3.0f && y <= lH);
-            gripList[gripIndex]->SetPosition({0, y});
-        }
-        CheckIndex();
-        y += kSlotGap;
-    }
-}
+void GameControl::StartGrips(float lH) { LayWindow(lH, false); }
 
-void GameControl::PlaceGrips(int dir) {
-    const auto place = [&](float y, bool shown) {
-        if (gripIndex < 0 || gripIndex >= static_cast<int>(gripList.size()) || gripList[gripIndex] == nullptr) return;
-        gripList[gripIndex]->SetActive(shown);
-        gripList[gripIndex]->SetPosition({0, y});
-    };
-    if (dir >= 1) {
-        gripPosition += 10.0f;
-        float y = gripPosition + kStepOffset;
-        for (int i = 0; i < 4; ++i) {
-            ++gripIndex;
-            CheckIndex();
-            place(y, y <= LevelHeight());
-            y += kSlotGap;
-        }
-    } else {
-        gripPosition -= 10.0f;
-        float y = gripPosition - kStepOffset;
-        for (int i = 0; i < 4; ++i) {
-            place(y, y >= 3.0f && y <= LevelHeight());
-            --gripIndex;
-            CheckIndex();
-            y -= kSlotGap;
-        }
-    }
-}
+void GameControl::PlaceGrips(int dir) { StepWindow(dir, false); }
 
 }  // namespace hh

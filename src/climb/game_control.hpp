@@ -94,7 +94,11 @@ private:
     void ActivateDeathFloor();
     void ApplyBackground(int bg);
     void DrawGripGap();
-    void PlaceGripRand(float y, bool shown);
+    // Places the grip at gripIndex at height y; `scatter` is the random layout's offsets and
+    // one-hold pairs, otherwise the grip is centred and its holds are left as they are.
+    void PlaceGrip(float y, bool shown, bool scatter);
+    void LayWindow(float lH, bool scatter);
+    void StepWindow(int dir, bool scatter);
     void EndClimbAsDeath(bool fellOutOfView);
     void OpenEndPanel();
 
