@@ -21,9 +21,6 @@ constexpr float kRockTurn = 0.4f;
 constexpr float kRockFade = 0.1f;
 constexpr float kRockBodyPush = 5.5f;
 constexpr float kRockLegPush = 9.5f;
-// Rocking starts once the hanging body is this calm (m/s, deg/s).
-constexpr float kCalmSpeed = 1.0f;
-constexpr float kCalmSpin = 10.0f;
 // The fall scream comes when the timer, running at 0.75 a second, reaches 1 (4/3 s).
 constexpr float kFallRate = 0.75f;
 
@@ -99,9 +96,6 @@ void PlayerPhysicsControl::OnTick(float dt) {
         }
     }
 
-    if (isGripping && !isRocking && isStarted && playerBody->velocity().Length() < kCalmSpeed &&
-        std::fabs(playerBody->angularVelocity()) < kCalmSpin)
-        isRocking = true;
     if (isRocking) Rock(dt);
 
     if (object().position().y < 0.0f)
