@@ -21,7 +21,7 @@ nlohmann::json BuildState(Engine& engine) {
     for (const auto& [key, value] : engine.prefs().values()) prefs[key] = value;
     state["prefs"] = prefs;
     state["data"] = DataStateJson(DataManager::instance);
-    if (nlohmann::json climb = ClimbStateJson(engine); !climb.is_null()) state["climb"] = std::move(climb);
+    if (nlohmann::json climb = ClimbStateJson(); !climb.is_null()) state["climb"] = std::move(climb);
     return state;
 }
 

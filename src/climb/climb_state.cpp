@@ -2,7 +2,7 @@
 
 #include "climb/game_control.hpp"
 #include "climber/player_physics_control.hpp"
-#include "platform/engine.hpp"
+#include "platform/scene_object.hpp"
 #include "platform/text_label.hpp"
 #include "ui/timer.hpp"
 
@@ -18,8 +18,7 @@ nlohmann::json Hold(const SceneObject& o) {
 
 }  // namespace
 
-nlohmann::json ClimbStateJson(Engine& engine) {
-    (void)engine;
+nlohmann::json ClimbStateJson() {
     const GameControl* gc = GameControl::instance;
     if (gc == nullptr) return nullptr;
     nlohmann::json climb = nlohmann::json::object();

@@ -6,8 +6,6 @@
 
 namespace hh {
 
-class Engine;
-
-nlohmann::json ClimbStateJson(Engine& engine);
+nlohmann::json ClimbStateJson();
 
 }  // namespace hh

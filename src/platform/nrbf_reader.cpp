@@ -10,12 +10,6 @@ namespace {
 
 using namespace nrbf;
 
-constexpr std::uint8_t kHeader = 0, kClassWithId = 1, kSystemClassWithMembersAndTypes = 4,
-                       kClassWithMembersAndTypes = 5, kObjectString = 6, kBinaryArray = 7,
-                       kMemberReference = 9, kObjectNull = 10, kMessageEnd = 11, kLibrary = 12,
-                       kNullMultiple256 = 13, kNullMultiple = 14, kArraySingleObject = 16,
-                       kArraySingleString = 17;
-
 struct ParseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

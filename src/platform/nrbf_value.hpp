@@ -15,6 +15,14 @@
 namespace hh::nrbf {
 
 // Wire codes of the format (one byte each).
+
+// Record kinds (the first byte of every record).
+constexpr std::uint8_t kHeader = 0, kClassWithId = 1, kSystemClassWithMembersAndTypes = 4,
+                       kClassWithMembersAndTypes = 5, kObjectString = 6, kBinaryArray = 7,
+                       kMemberReference = 9, kObjectNull = 10, kMessageEnd = 11, kLibrary = 12,
+                       kNullMultiple256 = 13, kNullMultiple = 14, kArraySingleObject = 16,
+                       kArraySingleString = 17;
+
 enum class PrimitiveType : std::uint8_t {
     Boolean = 1, Byte = 2, Char = 3, Decimal = 5, Double = 6, Int16 = 7, Int32 = 8, Int64 = 9,
     SByte = 10, Single = 11, TimeSpan = 12, DateTime = 13, UInt16 = 14, UInt32 = 15, UInt64 = 16,

@@ -11,13 +11,6 @@ namespace {
 
 using namespace nrbf;
 
-// Record kinds written here.
-constexpr std::uint8_t kHeader = 0, kClassWithId = 1, kSystemClassWithMembersAndTypes = 4,
-                       kClassWithMembersAndTypes = 5, kObjectString = 6, kBinaryArray = 7,
-                       kMemberReference = 9, kMessageEnd = 11, kLibrary = 12, kObjectNull = 10,
-                       kNullMultiple256 = 13, kNullMultiple = 14, kArraySingleObject = 16,
-                       kArraySingleString = 17;
-
 class Emitter {
 public:
     explicit Emitter(const Graph& g) : g_(g), ids_(g.objects.size(), 0) {}

@@ -132,18 +132,22 @@ C& Solid(SceneObject& o, C& collider) {
     return collider;
 }
 
+// A limb's body: its mass and drag, and a solid box along the limb.
+RigidBody& LimbBody(SceneObject& limb, float mass, float drag, float angularDrag, Vec2 box, Vec2 boxOffset) {
+    auto& body = limb.AddComponent<RigidBody>();
+    body.SetMass(mass);
+    body.SetLinearDrag(drag);
+    body.SetAngularDrag(angularDrag);
+    Solid(limb, limb.AddComponent<BoxCollider>(box)).SetOffset(boxOffset);
+    return body;
+}
+
 RigidBody& Arm(Engine& engine, SceneObject& torso, RigidBody& torsoBody, const char* name, Vec2 shoulder, bool left,
                int character) {
     SceneObject& arm = engine.CreateObject(name, &torso);
     arm.SetLocalPosition(shoulder);
     DrawArm(engine, arm, character, false, "Player", kOrderArm);
-    auto& body = arm.AddComponent<RigidBody>();
-    body.SetMass(kArmMass);
-    body.SetLinearDrag(kArmStartDrag);
-    body.SetAngularDrag(kArmAngularDrag);
-    auto& box = arm.AddComponent<BoxCollider>(kArmBox);
-    box.SetOffset(kArmBoxOffset);
-    Solid(arm, box);
+    RigidBody& body = LimbBody(arm, kArmMass, kArmStartDrag, kArmAngularDrag, kArmBox, kArmBoxOffset);
     if (left)
         AddLimbJoint(arm, torsoBody, -kArmIn, kArmOut, kShoulderFriction);
     else
@@ -163,13 +167,7 @@ RigidBody& Leg(Engine& engine, SceneObject& torso, RigidBody& torsoBody, const c
     SceneObject& leg = engine.CreateObject(name, &torso);
     leg.SetLocalPosition(hip);
     Draw(leg, PartSprite(engine, character, Part::Leg, false), "Player", kOrderLeg);
-    auto& body = leg.AddComponent<RigidBody>();
-    body.SetMass(kLegMass);
-    body.SetLinearDrag(kLegDrag);
-    body.SetAngularDrag(kLegAngularDrag);
-    auto& box = leg.AddComponent<BoxCollider>(kLegBox);
-    box.SetOffset(kLegBoxOffset);
-    Solid(leg, box);
+    RigidBody& body = LimbBody(leg, kLegMass, kLegDrag, kLegAngularDrag, kLegBox, kLegBoxOffset);
     // A left leg turning clockwise (negative) swings its foot out to the left.
     if (left)
         AddLimbJoint(leg, torsoBody, -kLegOut, kLegIn, kHipFriction);
