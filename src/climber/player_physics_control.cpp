@@ -103,7 +103,7 @@ void PlayerPhysicsControl::OnTick(float dt) {
 
     for (int i = 0; i < input.touchCount(); ++i) {
         const Touch& touch = input.GetTouch(i);
-        if (touch.phase != TouchPhase::Began) continue;
+        if (touch.phase != TouchPhase::Began || touch.overButton) continue;
         if (InLeapZone(getTouchPosition(touch.position))) JumpPlayer();
     }
 }

@@ -6,23 +6,20 @@ namespace hh {
 
 namespace {
 
-// The last-drawn shown button whose screen rect holds both ends of the touch, or nullptr.
-Button* TopmostButtonUnder(const Engine& engine, const Touch& touch, Vec2 screen) {
-    Button* found = nullptr;
+}  // namespace
+
+Button* ButtonAt(const Engine& engine, Vec2 screenPoint) {
+    const Vec2 screen = engine.input().screenSize();
+    Button* found = nullptr;  // the last drawn is on top
     for (const auto& o : engine.objects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         for (int i = 0; i < o->componentCount(); ++i) {
             auto* b = dynamic_cast<Button*>(&o->component(i));
-            if (b == nullptr || !b->enabled()) continue;
-            if (b->ContainsScreenPoint(touch.startPosition, screen.x, screen.y) &&
-                b->ContainsScreenPoint(touch.position, screen.x, screen.y))
-                found = b;
+            if (b != nullptr && b->enabled() && b->ContainsScreenPoint(screenPoint, screen.x, screen.y)) found = b;
         }
     }
     return found;
 }
-
-}  // namespace
 
 Color Button::drawColor() const {
     if (interactable_) return color;
@@ -41,8 +38,11 @@ void DispatchButtonPresses(Engine& engine) {
     Input& input = engine.input();
     for (int i = 0; i < input.touchCount(); ++i) {
         const Touch touch = input.GetTouch(i);
+        if (touch.phase == TouchPhase::Began && ButtonAt(engine, touch.position) != nullptr) input.MarkOverButton(i);
         if (touch.phase != TouchPhase::Ended) continue;
-        if (Button* b = TopmostButtonUnder(engine, touch, input.screenSize())) b->Press();
+        // Pressed only when the touch ends on the same topmost button it began on.
+        Button* b = ButtonAt(engine, touch.position);
+        if (b != nullptr && b == ButtonAt(engine, touch.startPosition)) b->Press();
     }
 }
 

@@ -38,8 +38,13 @@ private:
     std::function<void()> onPress_;
 };
 
-// Presses the buttons that this frame's ended touches select. Called by the engine once per
-// frame, after contacts and before frame ticks.
+// Presses the buttons that this frame's ended touches select, and marks the touches that began
+// this frame over a shown button (Touch::overButton). Called by the engine once per frame,
+// after contacts and before frame ticks.
 void DispatchButtonPresses(Engine& engine);
+
+// The topmost shown button whose screen rect holds `screenPoint` (pixels, bottom-left origin),
+// or nullptr. Not-interactable buttons count: they still cover what lies under them.
+Button* ButtonAt(const Engine& engine, Vec2 screenPoint);
 
 }  // namespace hh

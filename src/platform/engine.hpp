@@ -72,6 +72,7 @@ public:
     DataFolder& dataFolder() { return *dataFolder_; }
     PreferenceStore& prefs() { return *prefs_; }
     Input& input() { return input_; }
+    const Input& input() const { return input_; }
     PhysicsWorld& physics() { return *physics_; }
     Assets& assets() { return *assets_; }
     AudioDevice& audio() { return *audio_; }

@@ -18,6 +18,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Vec2 position;       // pixels, bottom-left origin
     Vec2 startPosition;  // where the touch began
+    // The touch began over a shown button: the UI has it, so game code leaves it alone
+    // (a press of the menu button never also leaps the climber).
+    bool overButton = false;
 };
 
 class Input {
@@ -41,6 +44,8 @@ public:
     void ReleaseTouch(int fingerId, Vec2 pixels);
     // A touch that begins this frame and ends at the next (replays and the built-in player).
     void Tap(Vec2 pixels);
+    // Marks touch `index` as begun over a shown button (the engine, before frame ticks).
+    void MarkOverButton(int index) { touches_.at(static_cast<size_t>(index)).overButton = true; }
     void PressKey(std::string_view name);
     // Drops every touch and key (scene tests).
     void Clear();

@@ -7,6 +7,7 @@
 
 #include "../climb/climb_scene.hpp"
 #include "climber/floor_control.hpp"
+#include "platform/button.hpp"
 #include "platform/box_collider.hpp"
 #include "platform/hinge_joint.hpp"
 #include "platform/rigid_body.hpp"
@@ -73,6 +74,27 @@ TEST(ClimberInMain, TheGoalTriggerWinsAndTheTimeOutBurstsTheRig) {
     EXPECT_FALSE(t.gc().levelWon);
     for (RigidBody* limb : {t.climber().playerArmLeft, t.climber().playerLegRight})
         EXPECT_FALSE(limb->object().GetComponent<HingeJoint>()->jointEnabled());
+}
+
+TEST(ClimberInMain, ATouchThatPressesAButtonNeverAlsoLeaps) {
+    ClimbScene t;
+    // A button in the middle of the leap zone (reference pixels; 540x960 is half size).
+    int presses = 0;
+    Button& button = t.engine.CreateObject("LeapZoneButton").AddComponent<Button>();
+    button.SetRect({340, 300, 400, 200});
+    button.SetOnPress([&] { ++presses; });
+    t.Run(30);
+    t.TapAndStep({270, 200});  // on the button
+    t.Run(2);
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(t.climber().isStarted);
+    button.SetInteractable(false);  // a greyed-out button still covers the wall under it
+    t.TapAndStep({270, 200});
+    t.Run(2);
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(t.climber().isStarted);
+    t.TapAndStep({270, 100});  // beside it, still in the leap zone
+    EXPECT_TRUE(t.climber().isStarted);
 }
 
 }  // namespace
