@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "climb/game_control.hpp"
 #include "climber/player_physics_control.hpp"
+#include "platform/button.hpp"
 #include "platform/engine.hpp"
 #include "platform/rigid_body.hpp"
 
@@ -103,7 +105,9 @@ float LeapMiss(const Engine& engine, const PlayerPhysicsControl& pc, float heldY
 
 void AutoPlayer::Feed(Engine& engine, Input& input) {
     const PlayerPhysicsControl* pc = engine.FindComponent<PlayerPhysicsControl>();
-    if (pc == nullptr || !pc->isAlive || !pc->object().activeInHierarchy() || pc->playerBody == nullptr) {
+    // Only while the climb can be won: the climber alive and in the scene, the level not won.
+    const bool won = GameControl::instance != nullptr && GameControl::instance->levelWon;
+    if (pc == nullptr || won || !pc->isAlive || !pc->object().activeInHierarchy() || pc->playerBody == nullptr) {
         wasGripping_ = false;
         return;
     }
@@ -126,7 +130,10 @@ void AutoPlayer::Feed(Engine& engine, Input& input) {
     }
     if (!tap) return;
     const Vec2 screen = input.screenSize();
-    input.Tap({screen.x * kTapAt.x, screen.y * kTapAt.y});
+    const Vec2 at{screen.x * kTapAt.x, screen.y * kTapAt.y};
+    // Never a button: the player only climbs (menus and panels are the replay's business).
+    if (ButtonAt(engine, at) != nullptr) return;
+    input.Tap(at);
     lastTapFrame_ = now;
 }
 

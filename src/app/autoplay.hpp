@@ -1,6 +1,7 @@
 // The built-in player (--autoplay): it watches the climber through the scene's state and taps
 // in the leap zone, through the input path a person uses, when a leap from the current swing
-// will carry a hand up to a hold above. It never calls the climber.
+// will carry a hand up to a hold above. It never calls the climber and never presses a button,
+// so it combines with a replay that works the menus.
 #pragma once
 
 namespace hh {

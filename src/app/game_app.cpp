@@ -102,7 +102,7 @@ int RunGame(const Options& options) {
         input.BeginFrame();
         if (!backend->PollEvents(input)) break;  // the window was closed
         const long long frame = engine.frame() + 1;
-        if (replay) replay->Feed(frame, input);
+        if (replay) replay->Feed(frame, engine);
         if (autoplayer) autoplayer->Feed(engine, input);
         if (recorder) recorder->Record(frame, input);
         engine.Step();

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/button.hpp"
+#include "platform/engine.hpp"
 #include "platform/input.hpp"
 
 namespace hh {
@@ -78,7 +80,7 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
         const std::vector<std::string_view> w = Words(line);
         InputEvent e;
         if (!ParseFrame(w[0], e.frame)) return bad("frame must be a whole number from 1, not \"" + std::string(w[0]) + "\"");
-        if (w.size() < 2) return bad("missing event kind (touch or key)");
+        if (w.size() < 2) return bad("missing event kind (touch, key or button)");
         if (w[1] == "touch") {
             if (w.size() != 4) return bad("touch needs X and Y");
             e.kind = InputEvent::Kind::Touch;
@@ -88,8 +90,12 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
             if (w.size() != 3) return bad("key needs one NAME");
             e.kind = InputEvent::Kind::Key;
             e.key = std::string(w[2]);
+        } else if (w[1] == "button") {
+            if (w.size() != 3) return bad("button needs one NAME");
+            e.kind = InputEvent::Kind::Button;
+            e.key = std::string(w[2]);
         } else {
-            return bad("unknown event kind \"" + std::string(w[1]) + "\" (touch or key)");
+            return bad("unknown event kind \"" + std::string(w[1]) + "\" (touch, key or button)");
         }
         events.push_back(std::move(e));
         if (end == text.size()) break;
@@ -100,15 +106,43 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
 
 ReplayPlayer::ReplayPlayer(std::vector<InputEvent> events) : events_(std::move(events)) {}
 
-void ReplayPlayer::Feed(long long frame, Input& input) {
+namespace {
+
+// The centre of the shown button on the object named `name` (pixels), if there is one.
+std::optional<Vec2> ShownButtonCentre(const Engine& engine, const std::string& name) {
+    const Vec2 screen = engine.input().screenSize();
+    for (const auto& o : engine.objects()) {
+        if (o->destroyed() || o->name() != name || !o->activeInHierarchy()) continue;
+        const Button* b = o->GetComponent<Button>();
+        if (b == nullptr || !b->shown()) continue;
+        const Rect r = b->ScreenRect(screen.x, screen.y);
+        return Vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ReplayPlayer::Feed(long long frame, Engine& engine) {
+    Input& input = engine.input();
     while (next_ < events_.size() && events_[next_].frame < frame) ++next_;  // frames already past
     const Vec2 size = input.screenSize();
     while (next_ < events_.size() && events_[next_].frame == frame) {
         const InputEvent& e = events_[next_++];
-        if (e.kind == InputEvent::Kind::Touch)
-            input.Tap({e.point.x * size.x, e.point.y * size.y});
-        else
-            input.PressKey(e.key);
+        switch (e.kind) {
+            case InputEvent::Kind::Touch:
+                input.Tap({e.point.x * size.x, e.point.y * size.y});
+                break;
+            case InputEvent::Kind::Key:
+                input.PressKey(e.key);
+                break;
+            case InputEvent::Kind::Button:
+                if (const std::optional<Vec2> at = ShownButtonCentre(engine, e.key))
+                    input.Tap(*at);
+                else
+                    engine.log().Write("replay: no shown button " + e.key + " at frame " + std::to_string(frame));
+                break;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 //   FRAME touch X Y   a touch that begins at that frame and ends at the next; X, Y from 0 to 1,
 //                     bottom-left origin (fractions of the screen size)
 //   FRAME key NAME    a key that goes down at that frame ("A", "L", "Left", ...)
+//   FRAME button NAME a touch at the centre of the shown button whose object is named NAME,
+//                     through the same input path (so a covered button is not pressed)
 // '#' starts a comment; blank lines are ignored. Frames count from 1.
 #pragma once
 
@@ -16,25 +18,27 @@
 
 namespace hh {
 
+class Engine;
 class Input;
 
 struct InputEvent {
-    enum class Kind { Touch, Key };
+    enum class Kind { Touch, Key, Button };
     long long frame = 0;
     Kind kind = Kind::Touch;
     Vec2 point;       // fractions, for touches
-    std::string key;  // for keys
+    std::string key;  // for keys; the object name for buttons
 };
 
 // Parses a whole script. On the first bad line returns nothing and sets `error` to
 // "LINE: reason" (line numbers from 1).
 std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, std::string& error);
 
-// Feeds the events of one frame into the input, in file order. `next` walks the sorted list.
+// Feeds the events of one frame into the engine's input, in file order. A button event with no
+// shown button of that name logs "replay: no shown button NAME at frame F" and is skipped.
 class ReplayPlayer {
 public:
     explicit ReplayPlayer(std::vector<InputEvent> events);
-    void Feed(long long frame, Input& input);
+    void Feed(long long frame, Engine& engine);
     bool finished() const { return next_ >= events_.size(); }
 
 private:

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/input_script.hpp"
+#include "platform/button.hpp"
 #include "platform/input.hpp"
+#include "support/scene_test.hpp"
 
 namespace hh {
 namespace {
@@ -33,9 +35,10 @@ TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
         {"# c\n3 touch 1.5 0.5\n", "2: touch X and Y must be numbers from 0 to 1"},
         {"3 touch nan 0.5\n", "1: touch X and Y must be numbers from 0 to 1"},
         {"3 touch 0.5\n", "1: touch needs X and Y"},
-        {"3 swipe 0 0\n", "1: unknown event kind \"swipe\" (touch or key)"},
+        {"3 swipe 0 0\n", "1: unknown event kind \"swipe\" (touch, key or button)"},
         {"3 key\n", "1: key needs one NAME"},
-        {"3\n", "1: missing event kind (touch or key)"},
+        {"3 button a b\n", "1: button needs one NAME"},
+        {"3\n", "1: missing event kind (touch, key or button)"},
         {"99999999999999999999 key A\n", "1: frame must be a whole number from 1, not \"99999999999999999999\""},
     };
     for (const Case& c : cases) {
@@ -48,25 +51,53 @@ TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
 TEST(InputScriptTest, AReplayedTouchBeginsAtItsFrameAndEndsAtTheNext) {
     std::string error;
     ReplayPlayer player(*ParseInputScript("2 touch 0.5 0.25\n2 key A\n", error));
-    Input input;
-    input.SetScreenSize({540, 960});
+    test::SceneTest t;
+    Input& input = t.engine.input();
     input.BeginFrame();
-    player.Feed(1, input);
+    player.Feed(1, t.engine);
     EXPECT_EQ(input.touchCount(), 0);
     input.BeginFrame();
-    player.Feed(2, input);
+    player.Feed(2, t.engine);
     ASSERT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
     EXPECT_EQ(input.GetTouch(0).position, (Vec2{270, 240}));
     EXPECT_TRUE(input.GetKeyDown("A"));
     input.BeginFrame();
-    player.Feed(3, input);
+    player.Feed(3, t.engine);
     ASSERT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
     EXPECT_FALSE(input.GetKeyDown("A"));
     input.BeginFrame();
     EXPECT_EQ(input.touchCount(), 0);
     EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScriptTest, AButtonLineTouchesTheCentreOfTheShownButtonOfThatName) {
+    std::string error;
+    const auto events = ParseInputScript("2 button Go\n3 button Hidden\n4 button Nothing\n", error);
+    ASSERT_TRUE(events.has_value()) << error;
+    ReplayPlayer player(*events);
+    test::SceneTest t;
+    t.engine.RegisterScene("S", [](Engine& e) {
+        // Rects in reference pixels: a 540x960 screen is the 1080x1920 canvas at half size.
+        e.CreateObject("Go").AddComponent<Button>().SetRect({100, 200, 300, 100});
+        SceneObject& hidden = e.CreateObject("Hidden");
+        hidden.AddComponent<Button>().SetRect({600, 200, 300, 100});
+        hidden.SetActive(false);
+    });
+    t.engine.LoadSceneNow("S");
+    for (long long frame = 2; frame <= 4; ++frame) {
+        t.engine.input().BeginFrame();
+        player.Feed(frame, t.engine);
+        if (frame == 2) {
+            ASSERT_EQ(t.engine.input().touchCount(), 1);
+            EXPECT_EQ(t.engine.input().GetTouch(0).position, (Vec2{125, 125}));
+        }
+        t.engine.Step();
+    }
+    const auto& log = t.engine.log().Lines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "replay: no shown button Hidden at frame 3"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "replay: no shown button Nothing at frame 4"), log.end());
 }
 
 TEST(InputTest, AHeldMouseButtonIsOneTouchThroughItsPhases) {
