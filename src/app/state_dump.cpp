@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "characters/characters_state.hpp"
 #include "climb/climb_state.hpp"
 #include "data/data_manager.hpp"
 #include "data/data_state.hpp"
 #include "platform/engine.hpp"
 #include "platform/preference_store.hpp"
+#include "ui/ui_state.hpp"
 
 namespace hh {
 
@@ -21,7 +23,11 @@ nlohmann::json BuildState(Engine& engine) {
     for (const auto& [key, value] : engine.prefs().values()) prefs[key] = value;
     state["prefs"] = prefs;
     state["data"] = DataStateJson(DataManager::instance);
+    // Each section is present only in a scene that has its component.
     if (nlohmann::json climb = ClimbStateJson(); !climb.is_null()) state["climb"] = std::move(climb);
+    if (nlohmann::json ui = UiStateJson(engine); !ui.is_null()) state["ui"] = std::move(ui);
+    if (nlohmann::json carousel = CarouselStateJson(); !carousel.is_null()) state["carousel"] = std::move(carousel);
+    if (nlohmann::json dress = DressStateJson(); !dress.is_null()) state["dress"] = std::move(dress);
     return state;
 }
 

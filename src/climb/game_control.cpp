@@ -4,6 +4,10 @@
 
 #include "boot/app_manager.hpp"
 #include "camera/camera_control.hpp"
+#include "characters/character_select.hpp"
+#include "characters/player_sprites.hpp"
+#include "characters/shadow_sprites.hpp"
+#include "characters/unlocked_player.hpp"
 #include "climber/floor_control.hpp"
 #include "climber/player_physics_control.hpp"
 #include "data/data_manager.hpp"
@@ -14,6 +18,7 @@
 #include "platform/scene_object.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "ui/timer.hpp"
+#include "ui/ui_control.hpp"
 
 namespace hh {
 
@@ -53,10 +58,11 @@ void GameControl::OnStart() {
 void GameControl::InitializeScene() {
     DataManager* dm = DataManager::instance;
     if (dm != nullptr && dm->getMainData() != nullptr) currentCharacter = dm->getMainData()->currentCharacter;
-    // The character carousel, the screens and the effects pool are set up here once they exist.
+    if (CharacterSelect* cs = CharacterSelect::instance) cs->InitializeCharacterSelect();
+    if (UIControl* ui = UIControl::instance) ui->InitializeUI();
+    // The effects pool makes its objects here once it exists.
     LoadNextLevel();
-    // The climber, its win figure and its shadow are dressed as currentCharacter here once the
-    // character sprite sets exist; until then every figure wears the first character.
+    ChangeCharacter();
     if (auto* ppc = Get<PlayerPhysicsControl>(playerActive)) {
         ppc->InitializePlayer();
         if (engine().prefs().GetInt("TutorialCharacters") == 1) ppc->isAlive = false;
@@ -115,7 +121,7 @@ float GameControl::LevelHeight() const {
 
 void GameControl::EnableDeath() {
     if (Timer* t = Get<Timer>(timer)) t->StartTimer();
-    // The screens switch to the playing state here once they exist.
+    if (UIControl* ui = UIControl::instance) ui->StartGameUI();
     StartRoutine(DeathDelayStart());
 }
 
@@ -169,8 +175,17 @@ void GameControl::EndClimbAsDeath(bool fellOutOfView) {
 }
 
 void GameControl::OpenEndPanel() {
-    // With unlockCount above 0 the unlock panel opens here, otherwise the win or death panel,
-    // once the screens exist.
+    UIControl* ui = UIControl::instance;
+    if (ui == nullptr) return;
+    const DataManager* dm = DataManager::instance;
+    if (dm != nullptr && dm->unlockCount >= 1) {
+        ui->CharacterUnlocked();
+    } else if (levelWon) {
+        ui->Win();
+    } else {
+        const auto* ppc = Get<PlayerPhysicsControl>(playerActive);
+        ui->Die(ppc != nullptr ? ppc->heightRecord : 0.0f);
+    }
 }
 
 void GameControl::TimeOut() {
@@ -183,14 +198,14 @@ void GameControl::ShowUnlockedPlayer() {
     const int c = dm->GetLastUnlocked();
     if (c < 0) return;
     playerUnlocked->SetActive(false);
-    // The figure is dressed as character c here once the character sprite sets exist.
+    if (auto* dress = Get<UnlockedPlayer>(playerUnlocked)) dress->ChangeSprites(c);
     Vec2 base = levelWon && goal != nullptr ? goal->position() + Vec2{0, 5} : Vec2{0, getCamPos()};
     const float winX = playerWin != nullptr ? playerWin->position().x : 0.0f;
     base.x += winX > 0 ? -1.5f : 1.5f;
     playerUnlocked->SetPosition(base);
     playerUnlocked->SetActive(true);
-    // A "WinEffect" from the effects pool appears at the figure here once the pool exists;
-    // then the next unlock, the win or the death panel opens.
+    // A "WinEffect" from the effects pool appears at the figure here once the pool exists.
+    OpenEndPanel();
 }
 
 void GameControl::HidePlayer() {
@@ -214,11 +229,18 @@ void GameControl::EnableTouch() {
 
 void GameControl::ResetScene() { engine().LoadScene("Main"); }
 
-void GameControl::LoadDanceParty() { engine().LoadScene("WinScene"); }
+void GameControl::LoadDanceParty() {
+    if (!engine().HasScene("WinScene")) {
+        // Until the dance party is built the game stays where it is.
+        engine().log().Write("climb: the dance party scene \"WinScene\" is not there yet; staying in \"Main\"");
+        return;
+    }
+    engine().LoadScene("WinScene");
+}
 
 void GameControl::ChangeCharacter() {
-    // Dresses the climber, the win figure and the shadow as currentCharacter once the character
-    // sprite sets exist.
+    if (psControl != nullptr) psControl->ChangeSprites(currentCharacter);
+    if (auto* dress = Get<ShadowSprites>(playerShadow)) dress->ChangeSprites(currentCharacter);
 }
 
 void GameControl::SetCurrentCharacter(int cChar) {

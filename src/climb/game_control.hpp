@@ -13,6 +13,7 @@
 
 namespace hh {
 
+class PlayerSprites;
 class SceneObject;
 class Sprite;
 
@@ -42,6 +43,7 @@ public:
     int gripSide = 0;                       // which hold the next one-hold pair shows
     bool gripGap = false;                   // latest draw against gripChance
     std::vector<SceneObject*> gripList;     // the ring of grips (at least 16)
+    PlayerSprites* psControl = nullptr;     // dresses the climber and the win figure
     int currentLevel = 0;
     int gripIndex = 0;                      // ring position of the grip placed last
     float gripPosition = 0.0f;              // base height of the grip window

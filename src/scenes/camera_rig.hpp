@@ -23,9 +23,10 @@ struct CameraRig {
 // Sorting layers of the main scene, back to front, set on the camera by BuildCameraRig:
 // "Sky" (clouds, weather behind the wall), "Back" (backdrop, side walls), "Wall" (wall,
 // travelling wall section, floor), "Markers" (height counters), "Grips", "Player" (climber,
-// shadow, figures), "Front" (highlight, effects in front), "Weather" (rain, leaves, snow).
+// shadow, figures), "Front" (highlight, effects in front), "Weather" (rain, leaves, snow),
+// "Overlay" (the character carousel and its backdrop, over everything of the climb).
 inline constexpr const char* kMainSortingLayers[] = {"Sky", "Back", "Wall", "Markers", "Grips",
-                                                     "Player", "Front", "Weather"};
+                                                     "Player", "Front", "Weather", "Overlay"};
 
 CameraRig BuildCameraRig(Engine& engine);
 

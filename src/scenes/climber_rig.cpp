@@ -253,6 +253,11 @@ SceneObject& BuildFigure(Engine& engine, std::string name, int character, bool s
     return root;
 }
 
+std::shared_ptr<Sprite> CharacterPartSprite(Engine& engine, int character, int part, bool shadow) {
+    static constexpr Part kFlatOrder[6] = {Part::Head, Part::Torso, Part::Arm, Part::Arm, Part::Leg, Part::Leg};
+    return PartSprite(engine, character, kFlatOrder[part], shadow);
+}
+
 FigureParts PartsOf(const ClimberRig& rig) {
     return {{rig.head, rig.body, rig.armLeft, rig.armRight, rig.legLeft, rig.legRight}};
 }

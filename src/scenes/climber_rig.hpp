@@ -4,6 +4,7 @@
 // the grip highlight. Every tuning number of the rig lives in climber_rig.cpp, named.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/math.hpp"
@@ -13,6 +14,7 @@ namespace hh {
 class Engine;
 class PlayerPhysicsControl;
 class SceneObject;
+class Sprite;
 
 struct ClimberRig {
     SceneObject* climber = nullptr;  // the torso body's object; carries PlayerPhysicsControl
@@ -42,5 +44,10 @@ struct FigureParts {
 };
 FigureParts PartsOf(const ClimberRig& rig);
 FigureParts PartsOf(SceneObject& figure);
+
+// Character `character`'s art for part `part` of that order (the arm and leg images serve both
+// sides), with the pivot on the joint the rig hangs it from; `shadow` gives the silhouette.
+// The same cached sprite every time, so a dressed part can be told by its sprite.
+std::shared_ptr<Sprite> CharacterPartSprite(Engine& engine, int character, int part, bool shadow);
 
 }  // namespace hh

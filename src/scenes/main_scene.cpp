@@ -16,7 +16,9 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/text_label.hpp"
 #include "scenes/camera_rig.hpp"
+#include "scenes/character_rig.hpp"
 #include "scenes/climber_rig.hpp"
+#include "scenes/screens.hpp"
 #include "ui/timer.hpp"
 
 namespace hh {
@@ -180,6 +182,11 @@ void BuildMainScene(Engine& e) {
     gc.playerUnlocked = &unlockFigure;
     camera.control->player = rig.climber;
 
+    // The cast: the carousel and the dressers of the four figures.
+    const CharacterArt cast = LoadCharacterArt(e);
+    BuildCarousel(e, cast);
+    AttachCharacterDress(e, gc, cast, rig, shadow, winFigure, unlockFigure);
+
     // The countdown, inactive until a timed level shows it.
     SceneObject& timerObject = e.CreateObject("Timer");
     TextLabel& label = timerObject.AddComponent<TextLabel>();
@@ -190,6 +197,9 @@ void BuildMainScene(Engine& e) {
     timer.timerText = &label;
     timerObject.SetActive(false);
     gc.timer = &timerObject;
+
+    // The screens go last: the UI draws in creation order, over the timer.
+    BuildScreens(e);
 }
 
 }  // namespace hh

@@ -12,8 +12,7 @@ void RegisterGameScenes(Engine& engine, const GameSettings& settings) {
     engine.RegisterScene("Boot", [debugBoot](Engine& e) { BuildBootScene(e, debugBoot); });
     engine.RegisterScene("StartUp", [](Engine& e) { BuildStartUpScene(e); });
     engine.RegisterScene("Main", BuildMainScene);
-    // The dance party and the empty scene hold nothing yet.
-    engine.RegisterScene("WinScene", [](Engine&) {});
+    // The dance party ("WinScene") comes with its own builder; the empty scene holds nothing.
     engine.RegisterScene("Empty", [](Engine&) {});
 }
 

@@ -1,0 +1,218 @@
+#include "scenes/screens.hpp"
+
+#include <string>
+
+#include "platform/button.hpp"
+#include "platform/engine.hpp"
+#include "platform/panel.hpp"
+#include "platform/scene_object.hpp"
+#include "scenes/screen_parts.hpp"
+#include "scenes/screens_levels.hpp"
+#include "ui/back_key.hpp"
+#include "ui/ui_control.hpp"
+
+namespace hh {
+
+namespace {
+
+// --- Editor-set values of the screens (reference pixels, 1080x1920 canvas, y up) ------------
+//
+// A tap in the lower 40 % of the screen leaps (its two bottom corners excepted), and on a tall
+// phone those corners shrink to a sliver of the canvas, so every in-climb button keeps to the
+// upper part. The top strip holds the menu button, the countdown (placed by the main scene at
+// 290..790 x 1700..1850) and the level name. The climber starts in the middle, at about
+// 580..800 high; the character carousel fills the band 744..1176 at the camera's height.
+
+// In-climb panel.
+constexpr Rect kMenuButton{36, 1744, 150, 150};
+constexpr Rect kLevelText{800, 1744, 244, 150};  // right of the countdown
+constexpr float kLevelTextSize = 68;
+// The start hint lies on the ground under the climber's feet, inside the leap zone.
+constexpr Rect kStartHint{240, 60, 600, 320};
+constexpr Rect kStartHintIcon{220, 150, 160, 160};  // relative to the hint
+constexpr Rect kStartHintText{0, 0, 600, 140};
+constexpr float kStartHintTextSize = 72;
+
+// End-of-climb buttons, clear of the figures that end a climb: after a win the win figure
+// stands at about 720..1030 and a newly unlocked one at about 1160..1410, so the win and unlock
+// buttons sit under the top strip; after a death the climber lies on the floor and a figure
+// revealed then stands at about 830..1090, so the death button sits just above the middle.
+constexpr Rect kDieButton{165, 1150, 750, 290};
+constexpr Rect kDieIcon{40, 100, 120, 120};  // relative to the button
+constexpr Rect kDieText{170, 40, 530, 240};
+constexpr float kDieTextSize = 56;
+constexpr Rect kNextButton{290, 1440, 500, 200};
+constexpr float kNextCaptionSize = 84;
+constexpr Rect kUnlockButton{165, 1400, 750, 290};
+constexpr Rect kUnlockIcon{40, 100, 120, 120};
+constexpr Rect kWinText{170, 40, 560, 240};
+constexpr float kWinTextSize = 50;
+
+// Menu: the panel art, a little taller than drawn, children relative to it.
+constexpr Rect kMenuPanel{60, 240, 960, 1440};
+constexpr Rect kSoundButton{96, 1220, 150, 150};  // one place for both of the pair
+constexpr Rect kMenuTitle{260, 1220, 440, 150};
+constexpr float kMenuTitleSize = 96;
+constexpr Rect kCloseMenu{714, 1220, 150, 150};
+constexpr Rect kCharacterButton{130, 690, 700, 280};  // the room above it is the hint's
+constexpr Rect kLevelsButton{130, 390, 700, 280};
+constexpr float kMenuCaptionSize = 64;
+constexpr int kBackgroundCount = 4;  // the weathers, numbered from 0
+constexpr float kBackgroundSide = 130;
+constexpr Vec2 kFirstBackground{100, 120};
+constexpr float kBackgroundStep = 150;
+constexpr Rect kDanceButton{730, 120, 130, 130};
+
+// Character select: no panel behind it, so the carousel shows; the controls lie above and
+// below its band.
+constexpr Rect kCloseSelect{36, 1744, 150, 150};
+constexpr Rect kCharacterName{90, 1210, 900, 140};
+constexpr float kCharacterNameSize = 96;
+constexpr Rect kCarouselLeft{100, 500, 180, 180};
+constexpr Rect kCarouselRight{800, 500, 180, 180};
+constexpr Rect kSelectButton{340, 510, 400, 160};
+constexpr Rect kSelectCaption{0, 16, 400, 144};  // on the face, above the lip
+constexpr float kSelectCaptionSize = 64;
+
+// Tutorial hints (canvas). The first: a hand pointing up at the menu button, its bubble
+// beside it. The second: a bubble over the menu's character button, its tail on it.
+constexpr Rect kHintHand{47, 1600, 128, 128};
+constexpr Rect kMenuHintBubble{190, 1440, 580, 225};
+constexpr Rect kCharacterHintBubble{220, kMenuPanel.y + kCharacterButton.y + kCharacterButton.h, 640, 248};
+// The bubble art's body lies above its tail; its text keeps to 17 %..93 % of the height.
+constexpr float kBubbleBodyBottom = 0.17f;
+constexpr float kBubbleBodyTop = 0.93f;
+constexpr float kBubbleTextInset = 0.05f;  // of its width, each side
+constexpr float kHintTextSize = 44;
+
+void BuildGamePanel(Engine& e, UIControl& ui) {
+    SceneObject& panel = e.CreateObject("panelGame");
+    ui.panelGame = &panel;
+
+    Button& menu = AddButton(e, "buttonMenu", &panel, kMenuButton, "button_square_blue", [&ui] { ui.ButtonOpenMenu(); });
+    AddIcon(e, menu, "icon_menu");
+    ui.levelText = &AddLabel(e, "levelText", &panel, kLevelText, "", OnArt(kLevelTextSize, TextAlignX::Right));
+
+    // The start hint is an image and a label, no button: a tap on it must reach the climber.
+    SceneObject& hint = AddImage(e, "clickToStart", &panel, kStartHint, "").object();
+    AddImage(e, "icon", &hint, kStartHintIcon, "icon_tap");
+    AddLabel(e, "label", &hint, kStartHintText, "TAP TO LEAP", OnArt(kStartHintTextSize));
+    ui.clickToStart = &hint;
+
+    // The end-of-climb buttons are children of the in-climb panel: the menu, opened over a
+    // finished climb, hides them with the panel, and closing it brings them back.
+    Button& die = AddButton(e, "buttonDie", &panel, kDieButton, "button_red", [&ui] { ui.ButtonRestart(); });
+    AddImage(e, "icon", &die.object(), kDieIcon, "icon_restart");
+    // Two lines, the numbers right-aligned in their fields: with one proportional font, right
+    // alignment keeps the digits (all of one width) in columns.
+    ui.dieText = &AddLabel(e, "dieText", &die.object(), kDieText, "", OnArt(kDieTextSize, TextAlignX::Right));
+    ui.buttonDie = &die.object();
+
+    Button& next = AddButton(e, "buttonNext", &panel, kNextButton, "button_green", [&ui] { ui.ButtonRestart(); });
+    AddIconAndCaption(e, next, "icon_play", "NEXT", kNextCaptionSize);
+    ui.buttonNext = &next.object();
+
+    Button& unlock = AddButton(e, "buttonUnlock", &panel, kUnlockButton, "button_yellow", [&ui] { ui.UnlockCharacter(); });
+    AddImage(e, "icon", &unlock.object(), kUnlockIcon, "icon_unlock");
+    ui.winText = &AddLabel(e, "winText", &unlock.object(), kWinText, "you win", OnLight(kWinTextSize));
+    ui.buttonUnlock = &unlock.object();
+}
+
+void BuildMenu(Engine& e, UIControl& ui) {
+    SceneObject& panel = AddImage(e, "panelMenu", nullptr, kMenuPanel, "panel").object();
+    ui.panelMenu = &panel;
+
+    // The pair shares one place; the icon says what is now: "sound is on" on the button that
+    // turns it off.
+    Button& soundOff = AddButton(e, "btnSoundOff", &panel, kSoundButton, "button_square_blue", [&ui] { ui.TurnSoundOff(); });
+    AddIcon(e, soundOff, "icon_sound_on");
+    ui.btnSoundOff = &soundOff.object();
+    Button& soundOn = AddButton(e, "btnSoundOn", &panel, kSoundButton, "button_square_grey", [&ui] { ui.TurnSoundOn(); });
+    AddIcon(e, soundOn, "icon_sound_off");
+    ui.btnSoundOn = &soundOn.object();
+
+    AddLabel(e, "title", &panel, kMenuTitle, "MENU", OnLight(kMenuTitleSize));
+    Button& close = AddButton(e, "buttonCloseMenu", &panel, kCloseMenu, "button_square_red", [&ui] { ui.ButtonCloseMenu(); });
+    AddIcon(e, close, "icon_close");
+
+    Button& characters = AddButton(e, "buttonCharacterSelect", &panel, kCharacterButton, "button_orange",
+                                   [&ui] { ui.OpenCharacterSelect(); });
+    AddIconAndCaption(e, characters, "icon_character", "CLIMBERS", kMenuCaptionSize);
+    Button& levels = AddButton(e, "buttonLevelSelect", &panel, kLevelsButton, "button_blue", [&ui] { ui.OpenLevelSelect(); });
+    AddIconAndCaption(e, levels, "icon_levels", "LEVELS", kMenuCaptionSize);
+
+    for (int bg = 0; bg < kBackgroundCount; ++bg) {
+        const Rect r{kFirstBackground.x + static_cast<float>(bg) * kBackgroundStep, kFirstBackground.y, kBackgroundSide,
+                     kBackgroundSide};
+        Button& b = AddButton(e, "buttonBackground" + std::to_string(bg), &panel, r, "button_square_green",
+                              [&ui, bg] { ui.ButtonChooseBackground(bg); });
+        AddIcon(e, b, "icon_weather_" + std::to_string(bg));
+    }
+    Button& dance = AddButton(e, "danceParty", &panel, kDanceButton, "button_square_purple", [&ui] { ui.ShowDanceParty(); });
+    AddIcon(e, dance, "icon_dance");
+    ui.danceParty = &dance.object();
+}
+
+void BuildCharacterSelect(Engine& e, UIControl& ui) {
+    SceneObject& panel = e.CreateObject("panelSelect");
+    ui.panelSelect = &panel;
+
+    Button& close = AddButton(e, "buttonCloseCharacterSelect", &panel, kCloseSelect, "button_square_red",
+                              [&ui] { ui.CloseCharacterSelect(); });
+    AddIcon(e, close, "icon_back");
+    ui.characterName = &AddLabel(e, "characterName", &panel, kCharacterName, "", OnArt(kCharacterNameSize));
+
+    Button& left = AddButton(e, "buttonLeft", &panel, kCarouselLeft, "button_square_blue", [&ui] { ui.ButtonLeft(); });
+    AddIcon(e, left, "icon_left");
+    Button& right = AddButton(e, "buttonRight", &panel, kCarouselRight, "button_square_blue", [&ui] { ui.buttonRight(); });
+    AddIcon(e, right, "icon_right");
+    // Greys out (drawn dimmed) while the middle character is locked.
+    Button& select = AddButton(e, "btnCharSelect", &panel, kSelectButton, "button_green", [&ui] { ui.ButtonSelect(); });
+    AddLabel(e, "caption", &select.object(), kSelectCaption, "SELECT", OnArt(kSelectCaptionSize));
+    ui.btnCharSelect = &select;
+}
+
+// A hint bubble with `text` on its body.
+SceneObject& AddBubble(Engine& e, const std::string& name, SceneObject* parent, Rect rect, const std::string& text) {
+    SceneObject& bubble = AddImage(e, name, parent, rect, "hint_bubble").object();
+    const Rect body{rect.w * kBubbleTextInset, rect.h * kBubbleBodyBottom, rect.w * (1 - 2 * kBubbleTextInset),
+                    rect.h * (kBubbleBodyTop - kBubbleBodyBottom)};
+    AddLabel(e, "label", &bubble, body, text, OnLight(kHintTextSize));
+    return bubble;
+}
+
+void BuildTutorial(Engine& e, UIControl& ui) {
+    // Images and labels only: the overlay never takes a tap from what lies under it.
+    SceneObject& panel = e.CreateObject("panelTutorial");
+    ui.panelTutorial = &panel;
+
+    SceneObject& first = e.CreateObject("tutorialLevelSelect", &panel);
+    AddImage(e, "hand", &first, kHintHand, "icon_tap");
+    AddBubble(e, "bubble", &first, kMenuHintBubble, "Open the menu");
+    ui.tutorialLevelSelect = &first;
+
+    SceneObject& second = e.CreateObject("tutorialCharacterSelect", &panel);
+    AddBubble(e, "bubble", &second, kCharacterHintBubble, "New climber unlocked!\nPick it here");
+    ui.tutorialCharacterSelect = &second;
+}
+
+}  // namespace
+
+UIControl& BuildScreens(Engine& engine) {
+    SceneObject& control = engine.CreateObject("UIControl");
+    UIControl& ui = control.AddComponent<UIControl>();
+    control.AddComponent<BackKey>();
+
+    // Creation order is drawing order (and the later of two buttons takes the touch): the
+    // in-climb panel first, then the menu, the tutorial over both, and the panels the menu
+    // opens on top. The menu's hint stays up while a level panel is open from the menu, and
+    // the level panel covers it there.
+    BuildGamePanel(engine, ui);
+    BuildMenu(engine, ui);
+    BuildTutorial(engine, ui);
+    BuildCharacterSelect(engine, ui);
+    BuildLevelPanels(engine, ui);
+    return ui;
+}
+
+}  // namespace hh

@@ -1,0 +1,36 @@
+#include "ui/back_key.hpp"
+
+#include "platform/engine.hpp"
+#include "platform/scene_object.hpp"
+#include "ui/ui_control.hpp"
+
+namespace hh {
+
+namespace {
+
+bool Shown(const SceneObject* o) { return o != nullptr && o->activeInHierarchy(); }
+
+// What one press does to the screens.
+void Back(UIControl& ui) {
+    // Deepest panel first: each is opened from the one after it.
+    if (Shown(ui.panelSelect)) {
+        ui.CloseCharacterSelect();
+    } else if (Shown(ui.panelChallenges)) {
+        ui.ButtonBackToLevelSelect();
+    } else if (Shown(ui.panelLevelSelect)) {
+        ui.CloseLevelSelect();
+    } else if (Shown(ui.panelMenu)) {
+        ui.ButtonCloseMenu();
+    } else if (Shown(ui.panelGame) && !Shown(ui.buttonDie) && !Shown(ui.buttonNext) && !Shown(ui.buttonUnlock)) {
+        ui.ButtonOpenMenu();
+    }
+}
+
+}  // namespace
+
+void BackKey::OnTick(float /*dt*/) {
+    if (!engine().input().GetKeyDown("Escape")) return;
+    if (UIControl* ui = UIControl::instance) Back(*ui);
+}
+
+}  // namespace hh

@@ -1,0 +1,380 @@
+// The screen manager of "Main": start-up from the stored preferences, the end-of-climb texts,
+// the restart routing, the level select faces and locks, the tutorial, the sound pair and the
+// character confirm button. Operations are called directly; presses are the end-to-end tests'.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/button.hpp"
+#include "platform/sprite.hpp"
+#include "platform/text_label.hpp"
+#include "ui/screens_scene.hpp"
+
+namespace hh {
+namespace {
+
+using test::ScreensScene;
+using Route = ScreensScene::Route;
+
+TEST(DeathText, RightAlignsTheHeightInFiveAndTheRecordInSix) {
+    struct Case {
+        float height;
+        int record;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0f, 0, "CURRENT:    0m\nRECORD:     0m"},
+        {5000.0f, 5000, "CURRENT: 5000m\nRECORD:  5000m"},
+        {-3.5f, 0, "CURRENT:   -3m\nRECORD:     0m"},
+        {123.9f, 4567, "CURRENT:  123m\nRECORD:  4567m"},
+        {0.99f, 10, "CURRENT:    0m\nRECORD:    10m"},
+        {123456.7f, 1234567, "CURRENT:123456m\nRECORD:1234567m"},  // longer than the field
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(UIControl::DeathText(c.height, c.record), c.text);
+    }
+}
+
+TEST(ScreenStartUp, AFirstLaunchWritesTheDefaultsAndShowsTheClimbPanelOnly) {
+    ScreensScene t;
+    for (const char* key : {"DP", "LevelSelect", "TutorialCharacters"}) EXPECT_EQ(t.prefs().GetInt(key), 0) << key;
+    EXPECT_TRUE(t.prefs().HasKey("DP"));
+    EXPECT_TRUE(t.prefs().HasKey("LevelSelect"));
+    EXPECT_TRUE(t.prefs().HasKey("TutorialCharacters"));
+    EXPECT_EQ(t.prefs().GetInt("Sound"), 1);
+
+    UIControl& ui = t.ui();
+    EXPECT_TRUE(t.Shown(ui.panelGame));
+    EXPECT_TRUE(t.Shown(ui.clickToStart));
+    EXPECT_TRUE(t.On(ui.btnSoundOff));
+    EXPECT_FALSE(t.On(ui.btnSoundOn));
+    EXPECT_FALSE(t.On(ui.danceParty));
+    for (const SceneObject* hidden : {ui.panelSelect, ui.panelMenu, ui.panelLevelSelect, ui.panelChallenges,
+                                      ui.panelTutorial, ui.buttonDie, ui.buttonNext, ui.buttonUnlock})
+        EXPECT_FALSE(t.Shown(hidden)) << hidden->name();
+    EXPECT_EQ(ui.levelText->text(), "10m");
+    EXPECT_EQ(ui.characterName->text(), "");
+    EXPECT_FALSE(ui.gameStarted);
+    // The level name line follows the data manager's own line, word for word.
+    const std::vector<std::string>& log = t.engine.log().Lines();
+    const auto at = std::find(log.begin(), log.end(), "UI10m");
+    ASSERT_NE(at, log.end());
+    EXPECT_EQ(*(at - 1), "LevelName 10m 0");
+}
+
+TEST(ScreenStartUp, FollowsEachStoredPreference) {
+    ScreensScene t;
+    struct Case {
+        const char* key;
+        int value;
+        bool danceParty, soundOnButton, tutorial;
+        bool challengesFirst;  // which panel the level select opens on
+    };
+    const Case cases[] = {
+        {"DP", 0, false, false, false, false},
+        {"DP", 1, true, false, false, false},
+        {"DP", 2, false, false, false, false},
+        {"Sound", 0, false, true, false, false},
+        {"Sound", 1, false, false, false, false},
+        {"Sound", 7, false, true, false, false},
+        {"LevelSelect", 0, false, false, false, false},
+        {"LevelSelect", 1, false, false, false, true},
+        {"LevelSelect", 3, false, false, false, true},
+        {"TutorialCharacters", 0, false, false, false, false},
+        {"TutorialCharacters", 1, false, false, true, false},
+        {"TutorialCharacters", 2, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        for (const char* key : {"DP", "LevelSelect", "TutorialCharacters"}) t.prefs().SetInt(key, 0);
+        t.prefs().SetInt("Sound", 1);
+        t.prefs().SetInt(c.key, c.value);
+        t.Open(3);
+        UIControl& ui = t.ui();
+        EXPECT_EQ(t.prefs().GetInt(c.key), c.value);  // a stored value is read, never rewritten
+        EXPECT_EQ(t.On(ui.danceParty), c.danceParty);
+        EXPECT_EQ(t.On(ui.btnSoundOn), c.soundOnButton);
+        EXPECT_EQ(t.On(ui.btnSoundOff), !c.soundOnButton);
+        EXPECT_EQ(t.Shown(ui.panelTutorial), c.tutorial);
+        EXPECT_EQ(t.Shown(ui.tutorialLevelSelect), c.tutorial);
+        EXPECT_FALSE(t.Shown(ui.tutorialCharacterSelect));
+        EXPECT_EQ(ui.levelText->text(), "40m");
+        ui.ButtonOpenMenu();
+        ui.OpenLevelSelect();
+        EXPECT_FALSE(t.Shown(ui.panelMenu));
+        EXPECT_EQ(t.Shown(ui.panelChallenges), c.challengesFirst);
+        EXPECT_EQ(t.Shown(ui.panelLevelSelect), !c.challengesFirst);
+    }
+}
+
+TEST(EndOfClimb, DeathWinAndUnlockShowTheirButtonsAndTexts) {
+    ScreensScene t;
+    UIControl& ui = t.ui();
+    // A real death at the start: the climber reached nothing yet.
+    t.prefs().SetInt("recordHeight", 40);
+    t.gc().Die();
+    EXPECT_TRUE(t.Shown(ui.buttonDie));
+    EXPECT_EQ(ui.dieText->text(), "CURRENT:    0m\nRECORD:    40m");
+
+    t.data().currentHeightRecords = {1200, 5000};
+    ui.CharacterUnlocked();
+    EXPECT_TRUE(t.Shown(ui.buttonUnlock));
+    EXPECT_EQ(ui.winText->text(), "New Record: 1200m");
+    ui.CharacterUnlocked();
+    EXPECT_EQ(ui.winText->text(), "New Record: 5000m");
+    ui.CharacterUnlocked();
+    EXPECT_EQ(ui.winText->text(), "you win");
+
+    // Win asks for a new background and makes the tutorial due, once.
+    for (const int before : {0, 1, 2}) {
+        t.prefs().SetInt("TutorialCharacters", before);
+        t.prefs().SetInt("WEATHER", 2);
+        ui.Win();
+        EXPECT_TRUE(t.Shown(ui.buttonNext));
+        EXPECT_EQ(t.prefs().GetInt("WEATHER"), -1);
+        EXPECT_EQ(t.prefs().GetInt("TutorialCharacters"), before == 0 ? 1 : before);
+    }
+}
+
+TEST(EndOfClimb, TheUnlockButtonRevealsTheNextCharacterThenTheEndPanel) {
+    ScreensScene t;
+    UIControl& ui = t.ui();
+    t.data().UnlockNextCharacter();  // one character waits to be revealed
+    t.gc().Die();
+    ASSERT_TRUE(t.Shown(ui.buttonUnlock));
+    EXPECT_FALSE(t.Shown(ui.buttonDie));
+    ui.UnlockCharacter();
+    EXPECT_TRUE(t.gc().playerUnlocked->activeSelf());
+    EXPECT_TRUE(t.Shown(ui.buttonDie));
+    EXPECT_FALSE(t.Shown(ui.buttonUnlock));
+}
+
+TEST(Restart, OpensTheDancePartyOnlyFromTheFirstLevelOfARowOnceItIsUnlocked) {
+    ScreensScene t;
+    t.prefs().SetInt("TutorialCharacters", 2);  // keep the climber taking part
+    struct Case {
+        int dp;
+        int selected;  // the selected level when the restart runs
+        bool won;      // the climb ended in a win (of the level before) or a death (on it)
+    };
+    std::vector<Case> cases;
+    for (const int dp : {0, 1})
+        for (const int selected : {0, 5, 11, 21})
+            for (const bool won : {true, false}) cases.push_back({dp, selected, won});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("DP " + std::to_string(c.dp) + " level " + std::to_string(c.selected) + (c.won ? " won" : " died"));
+        if (c.won) {
+            t.Open((c.selected + 21) % 22);  // the win moves the selection on to `selected`
+            t.gc().WinLevel();
+        } else {
+            t.Open(c.selected);
+            t.gc().Die();
+        }
+        ASSERT_EQ(t.data().GetCurrentLevel(), c.selected);
+        t.prefs().SetInt("DP", c.dp);
+        t.Mark();
+        t.ui().ButtonRestart();
+        const bool party = c.dp == 1 && (c.selected == 0 || c.selected == 11);
+        EXPECT_EQ(t.StepAndRoute(), party ? Route::DanceParty : Route::Restarted);
+    }
+}
+
+TEST(Restart, PickingALevelStoresItsRowAndANewBackgroundThenRestartsOnIt) {
+    ScreensScene t;
+    t.prefs().SetInt("DP", 1);
+    struct Case {
+        int level;
+        int row;     // "LevelSelect" afterwards
+        bool party;  // the pick leads to the dance party instead of the climb
+    };
+    for (const Case c : {Case{5, 0, false}, Case{10, 0, false}, Case{11, 1, true}, Case{0, 0, true}, Case{16, 1, false}}) {
+        SCOPED_TRACE(c.level);
+        t.Open(3);
+        t.prefs().SetInt("WEATHER", 2);
+        t.Mark();
+        t.ui().ButtonSelectLevel(c.level);
+        EXPECT_EQ(t.prefs().GetInt("LevelSelect"), c.row);
+        EXPECT_EQ(t.data().GetCurrentLevel(), c.level);
+        EXPECT_EQ(t.data().getMainData()->selectedLevel, c.level);
+        EXPECT_EQ(t.prefs().GetInt("WEATHER"), -1);
+        EXPECT_EQ(t.StepAndRoute(), c.party ? Route::DanceParty : Route::Restarted);
+        if (c.party) continue;
+        t.Run(1);
+        EXPECT_EQ(t.gc().currentLevel, c.level);
+        EXPECT_GE(t.prefs().GetInt("WEATHER"), 0);  // the set-up drew a new background
+    }
+}
+
+TEST(LevelSelect, WonLevelsWearTheirRowsFaceAndLockedOnesTakeNoPress) {
+    ScreensScene t;
+    UIControl& ui = t.ui();
+    DataManager& dm = t.data();
+    const std::vector<int> won = {0, 4, 9, 10, 11, 15, 20, 21};
+    const std::vector<int> unlockedOnly = {1, 12};
+    for (const int i : won) {
+        dm.listLevelData.Item(i).unlocked = true;
+        dm.listLevelData.Item(i).levelWon = true;
+    }
+    for (const int i : unlockedOnly) dm.listLevelData.Item(i).unlocked = true;
+    ASSERT_EQ(ui.levelButtons.size(), 22u);
+    std::vector<std::shared_ptr<Sprite>> ownFace;
+    for (const Button* b : ui.levelButtons) ownFace.push_back(b->image());
+    t.prefs().SetInt("DP", 1);  // a win since the start-up opened the party
+
+    ui.OpenLevelSelect();
+    EXPECT_TRUE(t.On(ui.danceParty));
+    for (int i = 0; i < 22; ++i) {
+        SCOPED_TRACE(i);
+        const Button& b = *ui.levelButtons[static_cast<size_t>(i)];
+        const bool isWon = std::find(won.begin(), won.end(), i) != won.end();
+        const bool isOpen = isWon || std::find(unlockedOnly.begin(), unlockedOnly.end(), i) != unlockedOnly.end();
+        EXPECT_EQ(b.interactable(), isOpen);
+        const int face = i == 10 || i == 21 ? 2 : i < 10 ? 0 : 1;
+        EXPECT_EQ(b.image(), isWon ? ui.levelWonSprites[static_cast<size_t>(face)] : ownFace[static_cast<size_t>(i)]);
+    }
+
+    // A shorter level list: the button past its end is locked and keeps the face it wears.
+    dm.listLevelData.RemoveAt(21);
+    dm.listLevelData.RemoveAt(20);
+    ui.CloseLevelSelect();
+    ui.OpenLevelSelect();
+    EXPECT_FALSE(ui.levelButtons[20]->interactable());
+    EXPECT_FALSE(ui.levelButtons[21]->interactable());
+    EXPECT_EQ(ui.levelButtons[21]->image(), ui.levelWonSprites[2]);
+    EXPECT_EQ(ui.levelButtons[19]->interactable(), dm.listLevelData[19].unlocked);
+}
+
+TEST(LevelSelect, PanelsLeadToEachOtherAndBackToTheMenu) {
+    ScreensScene t;
+    UIControl& ui = t.ui();
+    ui.ButtonOpenMenu();
+    EXPECT_TRUE(t.Shown(ui.panelMenu));
+    EXPECT_FALSE(t.Shown(ui.panelGame));
+    EXPECT_FALSE(t.gc().playerActive->activeSelf());  // hidden behind the menu
+    ui.OpenLevelSelect();
+    EXPECT_TRUE(t.Shown(ui.panelLevelSelect));
+    ui.ButtonOpenChallenges();
+    EXPECT_TRUE(t.Shown(ui.panelChallenges));
+    EXPECT_FALSE(t.Shown(ui.panelLevelSelect));
+    ui.ButtonBackToLevelSelect();
+    EXPECT_TRUE(t.Shown(ui.panelLevelSelect));
+    EXPECT_FALSE(t.Shown(ui.panelChallenges));
+    ui.CloseLevelSelect();
+    EXPECT_TRUE(t.Shown(ui.panelMenu));
+    EXPECT_FALSE(t.Shown(ui.panelLevelSelect));
+    ui.ButtonCloseMenu();
+    EXPECT_TRUE(t.Shown(ui.panelGame));
+    EXPECT_FALSE(t.Shown(ui.panelMenu));
+    EXPECT_TRUE(t.gc().playerActive->activeSelf());
+}
+
+TEST(Tutorial, HoldsTheClimberUntilTheCharacterSelectOpens) {
+    ScreensScene t;
+    t.prefs().SetInt("TutorialCharacters", 1);
+    t.Open(0);
+    UIControl& ui = t.ui();
+    EXPECT_TRUE(t.Shown(ui.panelTutorial));
+    EXPECT_TRUE(t.Shown(ui.tutorialLevelSelect));
+    EXPECT_FALSE(t.Shown(ui.tutorialCharacterSelect));
+    t.Leap();
+    EXPECT_FALSE(t.climber().isStarted);
+
+    ui.ButtonOpenMenu();
+    EXPECT_TRUE(t.Shown(ui.panelTutorial));
+    EXPECT_FALSE(t.Shown(ui.tutorialLevelSelect));
+    EXPECT_TRUE(t.Shown(ui.tutorialCharacterSelect));
+    ui.ButtonCloseMenu();  // closing the menu keeps the hint and the taps off
+    EXPECT_TRUE(t.Shown(ui.panelTutorial));
+    t.Leap();
+    EXPECT_FALSE(t.climber().isStarted);
+
+    ui.ButtonOpenMenu();
+    ui.OpenCharacterSelect();
+    EXPECT_EQ(t.prefs().GetInt("TutorialCharacters"), 2);
+    EXPECT_FALSE(t.Shown(ui.panelTutorial));
+    EXPECT_TRUE(t.Shown(ui.panelSelect));
+    EXPECT_FALSE(t.Shown(ui.panelMenu));
+    EXPECT_FALSE(t.Shown(ui.panelGame));
+    ui.CloseCharacterSelect();
+    EXPECT_TRUE(t.Shown(ui.panelMenu));
+    EXPECT_FALSE(t.Shown(ui.panelSelect));
+    ui.ButtonCloseMenu();
+    t.Leap();
+    EXPECT_TRUE(t.climber().isStarted);
+    EXPECT_TRUE(ui.gameStarted);
+    EXPECT_FALSE(t.Shown(ui.clickToStart));
+
+    t.Open(0);  // done for good
+    EXPECT_FALSE(t.Shown(t.ui().panelTutorial));
+}
+
+TEST(Tutorial, AReloadStartsItAgainAtTheFirstHint) {
+    ScreensScene t;
+    t.prefs().SetInt("TutorialCharacters", 1);
+    t.Open(0);
+    t.ui().ButtonOpenMenu();
+    t.Open(0);
+    EXPECT_TRUE(t.Shown(t.ui().tutorialLevelSelect));
+    EXPECT_FALSE(t.Shown(t.ui().tutorialCharacterSelect));
+    EXPECT_FALSE(t.climber().isAlive);
+}
+
+TEST(SoundButtons, OffThenOnSwapsTheButtonsBackAndStoresOne) {
+    ScreensScene t;
+    UIControl& ui = t.ui();
+    ui.TurnSoundOff();
+    EXPECT_EQ(t.prefs().GetInt("Sound"), 0);
+    EXPECT_TRUE(t.On(ui.btnSoundOn));
+    EXPECT_FALSE(t.On(ui.btnSoundOff));
+    ui.TurnSoundOn();
+    EXPECT_EQ(t.prefs().GetInt("Sound"), 1);
+    EXPECT_FALSE(t.On(ui.btnSoundOn));
+    EXPECT_TRUE(t.On(ui.btnSoundOff));
+}
+
+TEST(CharacterConfirm, AfterADeathReloadsTheSceneOtherwiseClosesThePanels) {
+    ScreensScene t;
+    UIControl& ui = t.ui();
+    ui.ButtonOpenMenu();
+    ui.OpenCharacterSelect();
+    t.Mark();
+    ui.ButtonSelect();  // alive: back to the climb
+    EXPECT_FALSE(t.Shown(ui.panelSelect));
+    EXPECT_FALSE(t.Shown(ui.panelMenu));
+    EXPECT_TRUE(t.Shown(ui.panelGame));
+    EXPECT_TRUE(t.gc().playerActive->activeSelf());
+    EXPECT_EQ(t.StepAndRoute(), Route::Stayed);
+
+    t.gc().Die();
+    ui.ButtonOpenMenu();
+    ui.OpenCharacterSelect();
+    ui.ButtonSelect();
+    EXPECT_TRUE(t.Shown(ui.panelSelect));  // no closing: the reload resets every panel
+    EXPECT_EQ(t.StepAndRoute(), Route::Restarted);
+}
+
+TEST(CharacterConfirm, FollowsWhetherTheMiddleCharacterMayBePicked) {
+    ScreensScene t;
+    UIControl& ui = t.ui();
+    ui.SetCharacterSelect(false);
+    EXPECT_FALSE(ui.btnCharSelect->interactable());
+    ui.SetCharacterSelect(true);
+    EXPECT_TRUE(ui.btnCharSelect->interactable());
+    ui.SetCharacterName("Dave");
+    EXPECT_EQ(ui.characterName->text(), "Dave");
+}
+
+TEST(Backgrounds, AButtonAppliesAndSavesItsBackgroundWithoutTouchingTheWeather) {
+    ScreensScene t;
+    const int weather = t.prefs().GetInt("WEATHER");
+    t.ui().ButtonChooseBackground(3);
+    EXPECT_EQ(t.data().getMainData()->selectedBackground, 3);
+    EXPECT_EQ(t.prefs().GetInt("WEATHER"), weather);
+}
+
+}  // namespace
+}  // namespace hh
