@@ -4,7 +4,10 @@
 //                                      a 540x960 picture of an autoplay climb at that frame
 //   bench_climb_autoplay [gbench args] frames per second of an autoplay climb without and with
 //                                      drawing at 540x960, heap allocations per steady frame,
-//                                      and the frame cost on the 5000 m level against 10 m.
+//                                      the frame cost on the 5000 m level against 10 m, the
+//                                      same climb with its screens taken away (what the screens
+//                                      cost), and frames with the menu open and with the
+//                                      character carousel sliding.
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.hpp"
@@ -19,12 +22,15 @@
 #include <unistd.h>
 
 #include "app/autoplay.hpp"
+#include "characters/character_select.hpp"
 #include "climb/game_control.hpp"
 #include "climber/player_physics_control.hpp"
 #include "data/data_manager.hpp"
 #include "platform/backend.hpp"
 #include "platform/engine.hpp"
+#include "platform/ui_element.hpp"
 #include "scenes/scene_list.hpp"
+#include "ui/ui_control.hpp"
 
 namespace hh {
 namespace {
@@ -82,6 +88,15 @@ public:
         std::fprintf(stderr, "screenshot failed: %s\n", error.c_str());
         return false;
     }
+    // Takes the screens away (every UI root but the level timer, and the screen manager), as if
+    // the scene had none: the baseline of what the screens cost.
+    void RemoveScreens() {
+        for (const auto& o : engine_->objects()) {
+            if (o->parent() != nullptr || o->destroyed() || o->name() == "Timer") continue;
+            if (o->GetComponentInChildren<UiElement>() != nullptr || o->GetComponent<UIControl>() != nullptr) o->Destroy();
+        }
+        Step();
+    }
     float height() const { return GameControl::instance != nullptr ? GameControl::instance->playerActive->position().y : 0; }
 
 private:
@@ -120,8 +135,9 @@ int PrintTable() {
 }
 
 // Frames of a running climb; a climb that ends is started afresh outside the timing.
-void ClimbFrames(benchmark::State& state, int level, bool draw) {
+void ClimbFrames(benchmark::State& state, int level, bool draw, bool screens = true) {
     auto climb = std::make_unique<Climb>(level, 7, draw);
+    if (!screens) climb->RemoveScreens();
     for (int i = 0; i < 120; ++i) climb->Step();  // set-up and the first second
     long long allocations = 0;
     long long frames = 0;
@@ -130,6 +146,7 @@ void ClimbFrames(benchmark::State& state, int level, bool draw) {
         if (climb->over()) {
             state.PauseTiming();
             climb = std::make_unique<Climb>(level, static_cast<std::uint64_t>(frames + 11), draw);
+            if (!screens) climb->RemoveScreens();
             for (int i = 0; i < 120; ++i) climb->Step();
             state.ResumeTiming();
         }
@@ -151,9 +168,51 @@ void ClimbFrames(benchmark::State& state, int level, bool draw) {
 void BM_Climb10m(benchmark::State& s) { ClimbFrames(s, 0, false); }
 void BM_Climb5000m(benchmark::State& s) { ClimbFrames(s, 10, false); }
 void BM_Climb10mDrawn(benchmark::State& s) { ClimbFrames(s, 0, true); }
+void BM_Climb10mNoScreens(benchmark::State& s) { ClimbFrames(s, 0, false, false); }
+void BM_Climb10mDrawnNoScreens(benchmark::State& s) { ClimbFrames(s, 0, true, false); }
 BENCHMARK(BM_Climb10m)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb10mNoScreens)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Climb5000m)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Climb10mDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb10mDrawnNoScreens)->Unit(benchmark::kMicrosecond);
+
+// Drawn frames with a panel open: the menu over a hidden climber, or the carousel kept sliding
+// (a new press queued whenever a slide ends, alternating sides so the row never reaches an end).
+void PanelFrames(benchmark::State& state, bool carousel) {
+    Climb climb(0, 7, true);
+    UIControl* ui = UIControl::instance;
+    if (ui == nullptr) {
+        state.SkipWithError("no screens");
+        return;
+    }
+    ui->ButtonOpenMenu();
+    if (carousel) ui->OpenCharacterSelect();
+    for (int i = 0; i < 60; ++i) climb.Step();
+    long long allocations = 0;
+    long long frames = 0;
+    int presses = 0;
+    for (auto _ : state) {
+        CharacterSelect* cs = CharacterSelect::instance;
+        if (carousel && cs != nullptr && !cs->switching && cs->leftTap == 0 && cs->rightTap == 0) {
+            if ((presses++ / 2) % 2 == 0)
+                ui->buttonRight();
+            else
+                ui->ButtonLeft();
+        }
+        const long long before = bench::HeapAllocations();
+        climb.Step();
+        allocations += bench::HeapAllocations() - before;
+        ++frames;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["slides"] = presses;
+}
+
+void BM_MenuOpenDrawn(benchmark::State& s) { PanelFrames(s, false); }
+void BM_CarouselSlidingDrawn(benchmark::State& s) { PanelFrames(s, true); }
+BENCHMARK(BM_MenuOpenDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CarouselSlidingDrawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hh
