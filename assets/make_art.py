@@ -1640,6 +1640,11 @@ def make_ui():
              "L360,260 L40,260 Q10,260 10,230 L10,50 Q10,20 40,20 Z", "#ffffff", OUT, 8)
     emit("hint_bubble", 800, 310, s, ppu=None)
 
+    # the same bubble with its tail at the top left, for a hint below what it points at
+    s = path("M40,50 L80,50 L120,10 L160,50 L760,50 Q790,50 790,80 L790,260 Q790,290 760,290 "
+             "L40,290 Q10,290 10,260 L10,80 Q10,50 40,50 Z", "#ffffff", OUT, 8)
+    emit("hint_bubble_up", 800, 310, s, ppu=None)
+
     # the backdrop behind the character carousel (world space: 12 x 4 units)
     W, H = 1536, 512
     defs = ('<radialGradient id="spot" cx="50%" cy="45%" r="50%">'

@@ -26,25 +26,42 @@ TextLabel::TextLabel(const TextLabel& other)
 
 TextLabel::~TextLabel() = default;
 
+namespace {
+
+// Splits `text` into `out`, reusing its storage: a label whose text changes every few frames
+// (a carousel name, a countdown) allocates nothing once its buffers have grown.
+void SplitInto(std::string_view text, std::vector<std::string>& out) {
+    size_t used = 0;
+    if (!text.empty()) {
+        size_t start = 0;
+        for (;;) {
+            const size_t nl = text.find('\n', start);
+            std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (used < out.size())
+                out[used].assign(line);
+            else
+                out.emplace_back(line);
+            ++used;
+            if (nl == std::string_view::npos) break;
+            start = nl + 1;
+        }
+    }
+    out.resize(used);
+}
+
+}  // namespace
+
 void TextLabel::SetText(std::string text) {
-    if (text == text_) return;
-    text_ = std::move(text);
-    lines_ = SplitLines(text_);
+    if (text == text_) return;  // unchanged text is not rendered again
+    text_.assign(text);         // into the label's own buffer, kept between texts
+    SplitInto(text_, lines_);
     dirty_ = true;
 }
 
 std::vector<std::string> TextLabel::SplitLines(std::string_view text) {
     std::vector<std::string> out;
-    if (text.empty()) return out;
-    size_t start = 0;
-    for (;;) {
-        const size_t nl = text.find('\n', start);
-        std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        out.emplace_back(line);
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-    }
+    SplitInto(text, out);
     return out;
 }
 
@@ -60,7 +77,8 @@ SDL_Texture* TextLabel::TextureFor(SDL_Renderer* renderer, const std::shared_ptr
         TTF_Font* font = fonts.Get(pixelSize);
         if (font == nullptr) return nullptr;
         const int skip = TTF_FontLineSkip(font);
-        std::vector<SDL_Surface*> rendered(lines_.size(), nullptr);
+        std::vector<SDL_Surface*>& rendered = lineSurfaces_;  // kept between renders: no allocation
+        rendered.assign(lines_.size(), nullptr);
         int width = 0;
         for (size_t i = 0; i < lines_.size(); ++i) {
             if (lines_[i].empty()) continue;  // SDL_ttf refuses empty text; the line stays blank
@@ -91,6 +109,7 @@ SDL_Texture* TextLabel::TextureFor(SDL_Renderer* renderer, const std::shared_ptr
             SDL_FreeSurface(block);
         }
         for (SDL_Surface* s : rendered) SDL_FreeSurface(s);
+        rendered.clear();
     }
     if (cached != nullptr) {
         *w = textureW_;

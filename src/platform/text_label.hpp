@@ -12,6 +12,7 @@
 #include "platform/ui_element.hpp"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace hh {
@@ -57,6 +58,7 @@ private:
     mutable int cachedPixelSize_ = 0;
     mutable int textureW_ = 0;
     mutable int textureH_ = 0;
+    mutable std::vector<SDL_Surface*> lineSurfaces_;  // scratch for one render, one per line
 };
 
 }  // namespace hh

@@ -74,14 +74,19 @@ constexpr Rect kSelectButton{340, 510, 400, 160};
 constexpr Rect kSelectCaption{0, 16, 400, 144};  // on the face, above the lip
 constexpr float kSelectCaptionSize = 64;
 
-// Tutorial hints (canvas). The first: a hand pointing up at the menu button, its bubble
-// beside it. The second: a bubble over the menu's character button, its tail on it.
-constexpr Rect kHintHand{47, 1600, 128, 128};
-constexpr Rect kMenuHintBubble{190, 1440, 580, 225};
+// Tutorial hints (canvas). The first: a bubble under the menu button, its tail (15 % across
+// the art) up at the button's middle. The second: a bubble over the menu's character button,
+// its tail (at the bottom centre) on it.
+constexpr Rect kMenuHintBubble{24, 1512, 580, 225};
 constexpr Rect kCharacterHintBubble{220, kMenuPanel.y + kCharacterButton.y + kCharacterButton.h, 640, 248};
-// The bubble art's body lies above its tail; its text keeps to 17 %..93 % of the height.
-constexpr float kBubbleBodyBottom = 0.17f;
-constexpr float kBubbleBodyTop = 0.93f;
+// Where each bubble art's body lies (fractions of its height, from the bottom): the text keeps
+// inside it.
+struct BubbleArt {
+    const char* art;
+    float bodyBottom, bodyTop;
+};
+constexpr BubbleArt kBubbleTailDown{"hint_bubble", 0.17f, 0.93f};
+constexpr BubbleArt kBubbleTailUp{"hint_bubble_up", 0.07f, 0.83f};
 constexpr float kBubbleTextInset = 0.05f;  // of its width, each side
 constexpr float kHintTextSize = 44;
 
@@ -173,10 +178,11 @@ void BuildCharacterSelect(Engine& e, UIControl& ui) {
 }
 
 // A hint bubble with `text` on its body.
-SceneObject& AddBubble(Engine& e, const std::string& name, SceneObject* parent, Rect rect, const std::string& text) {
-    SceneObject& bubble = AddImage(e, name, parent, rect, "hint_bubble").object();
-    const Rect body{rect.w * kBubbleTextInset, rect.h * kBubbleBodyBottom, rect.w * (1 - 2 * kBubbleTextInset),
-                    rect.h * (kBubbleBodyTop - kBubbleBodyBottom)};
+SceneObject& AddBubble(Engine& e, const std::string& name, SceneObject* parent, Rect rect, const BubbleArt& art,
+                       const std::string& text) {
+    SceneObject& bubble = AddImage(e, name, parent, rect, art.art).object();
+    const Rect body{rect.w * kBubbleTextInset, rect.h * art.bodyBottom, rect.w * (1 - 2 * kBubbleTextInset),
+                    rect.h * (art.bodyTop - art.bodyBottom)};
     AddLabel(e, "label", &bubble, body, text, OnLight(kHintTextSize));
     return bubble;
 }
@@ -187,12 +193,11 @@ void BuildTutorial(Engine& e, UIControl& ui) {
     ui.panelTutorial = &panel;
 
     SceneObject& first = e.CreateObject("tutorialLevelSelect", &panel);
-    AddImage(e, "hand", &first, kHintHand, "icon_tap");
-    AddBubble(e, "bubble", &first, kMenuHintBubble, "Open the menu");
+    AddBubble(e, "bubble", &first, kMenuHintBubble, kBubbleTailUp, "Open the menu");
     ui.tutorialLevelSelect = &first;
 
     SceneObject& second = e.CreateObject("tutorialCharacterSelect", &panel);
-    AddBubble(e, "bubble", &second, kCharacterHintBubble, "New climber unlocked!\nPick it here");
+    AddBubble(e, "bubble", &second, kCharacterHintBubble, kBubbleTailDown, "New climber unlocked!\nPick it here");
     ui.tutorialCharacterSelect = &second;
 }
 
