@@ -1,7 +1,8 @@
-// The real window under Xvfb: an xdotool click reaches the game as a touch, and a click in the
-// leap zone makes the climber leap.
+// The real window under Xvfb: an xdotool click reaches the game as a touch, a click in the
+// leap zone makes the climber leap, and clicks on the screens' buttons work the menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -138,6 +139,86 @@ TEST(WindowTest, AnXdotoolClickIsRecordedAsATouchAtTheSameSpot) {
     ASSERT_TRUE(state.is_object());
     EXPECT_EQ(state["scene"], "Main");
     EXPECT_EQ(state["climb"]["isStarted"], true);
+}
+
+// The centre of the shown button `name` in window pixels (top-left origin) of a 540x960
+// window, from a headless run with the same input so far.
+bool ButtonCentre(const TempDir& dir, const std::string& replay, const std::string& name, int* x, int* y) {
+    const std::string replayPath = dir.File("probe.txt");
+    std::ofstream(replayPath) << replay;
+    const auto run = test::RunGameBinary({"--headless", "--size", "540x960", "--frames", "60", "--data-dir",
+                                          dir.File("probe"), "--replay", replayPath, "--state", dir.File("probe.json")});
+    if (run.exitCode != 0) return false;
+    const auto state = nlohmann::json::parse(test::ReadFile(dir.File("probe.json")), nullptr, false);
+    std::filesystem::remove_all(dir.File("probe"));
+    if (!state.is_object()) return false;
+    for (const auto& b : state["ui"]["buttons"]) {
+        if (b["name"] != name) continue;
+        const auto& r = b["rect"];
+        *x = static_cast<int>(540 * (r[0].get<double>() + r[2].get<double>() / 2));
+        *y = static_cast<int>(960 * (1 - r[1].get<double>() - r[3].get<double>() / 2));
+        return true;
+    }
+    return false;
+}
+
+int RecordedTouches(const std::string& record) {
+    std::ifstream in(record);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += !line.empty() && line[0] != '#' && line.find(" touch ") != std::string::npos;
+    return n;
+}
+
+TEST(WindowTest, ClicksOpenTheMenuAndTheLevelSelectAndPickALevel) {
+    if (!HaveTool("Xvfb") || !HaveTool("xdotool")) {
+        if (std::getenv("CI") != nullptr) FAIL() << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    }
+    TempDir dir;
+    // Where each button stands once the ones before it were pressed.
+    const std::vector<std::string> names = {"buttonMenu", "buttonLevelSelect", "level0"};
+    std::vector<std::pair<int, int>> at;
+    std::string replay;
+    for (const std::string& name : names) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(ButtonCentre(dir, replay, name, &x, &y)) << name;
+        at.emplace_back(x, y);
+        replay += std::to_string(10 + 15 * static_cast<int>(at.size())) + " button " + name + "\n";
+    }
+
+    Xvfb xvfb(dir);
+    ASSERT_TRUE(xvfb.running());
+    const std::string record = dir.File("clicks.txt");
+    const pid_t game = Spawn({HANDHOLD_BINARY, "--mute", "--size", "540x960", "--data-dir", dir.File("data"), "--record",
+                              record, "--state", dir.File("state.json")},
+                             {"DISPLAY=" + xvfb.display(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+                             dir.File("game.log"));
+    const std::string env = "DISPLAY=" + xvfb.display() + " ";
+    const std::string window = Capture(env + "timeout 30 xdotool search --sync --onlyvisible --name '^Handhold$' 2>/dev/null | head -n 1");
+    ASSERT_FALSE(window.empty()) << test::ReadFile(dir.File("game.log"));
+    for (size_t i = 0; i < at.size(); ++i) {
+        std::system((env + "xdotool mousemove --window " + window + " " + std::to_string(at[i].first) + " " +
+                     std::to_string(at[i].second) + " click 1")
+                        .c_str());
+        // The game has read the click once it is recorded; the press runs a frame later, and the
+        // next panel needs a few frames more before it takes a click.
+        for (int wait = 0; wait < 200 && RecordedTouches(record) <= static_cast<int>(i); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    ::kill(game, SIGTERM);
+    int status = 0;
+    ::waitpid(game, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::ReadFile(dir.File("game.log"));
+    EXPECT_EQ(RecordedTouches(record), 3) << test::ReadFile(record);
+
+    const auto state = nlohmann::json::parse(test::ReadFile(dir.File("state.json")), nullptr, false);
+    ASSERT_TRUE(state.is_object());
+    // Picking level 0 saved it as the selected level and restarted the scene on it.
+    EXPECT_EQ(std::count(state["log"].begin(), state["log"].end(), "UI10m"), 2) << state["log"].dump();
+    EXPECT_EQ(state["prefs"]["LevelSelect"], 0);
+    EXPECT_EQ(state["ui"]["shown"]["panelGame"], true);
+    EXPECT_EQ(state["ui"]["shown"]["panelLevelSelect"], false);
 }
 
 }  // namespace
