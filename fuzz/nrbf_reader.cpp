@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/nrbf_reader.hpp"
-#include "platform/nrbf_writer.hpp"
+#include "platform/storage/nrbf_reader.hpp"
+#include "platform/storage/nrbf_writer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const hh::NrbfReadResult first = hh::NrbfReader::Read(std::span(data, size));

@@ -5,9 +5,9 @@
 
 #include "climb/game_control.hpp"
 #include "climber/player_physics_control.hpp"
-#include "platform/button.hpp"
-#include "platform/engine.hpp"
-#include "platform/rigid_body.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/video/button.hpp"
 
 namespace hh {
 namespace {

@@ -10,8 +10,8 @@
 #include "app/autoplay.hpp"
 #include "app/input_script.hpp"
 #include "app/state_dump.hpp"
-#include "platform/backend.hpp"
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/video/backend.hpp"
 #include "scenes/scene_list.hpp"
 
 namespace hh {

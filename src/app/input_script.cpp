@@ -7,9 +7,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/button.hpp"
-#include "platform/engine.hpp"
-#include "platform/input.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/input.hpp"
+#include "platform/video/button.hpp"
 
 namespace hh {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.hpp"
+#include "platform/core/math.hpp"
 
 namespace hh {
 

@@ -8,8 +8,8 @@
 #include "climb/climb_state.hpp"
 #include "data/data_manager.hpp"
 #include "data/data_state.hpp"
-#include "platform/engine.hpp"
-#include "platform/preference_store.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/storage/preference_store.hpp"
 #include "ui/ui_state.hpp"
 
 namespace hh {

@@ -2,8 +2,8 @@
 
 #include "boot/ui_boot.hpp"
 #include "data/data_manager.hpp"
-#include "platform/engine.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
 
 namespace hh {
 

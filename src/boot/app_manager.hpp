@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/component.hpp"
-#include "platform/static_instance.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/static_instance.hpp"
 
 namespace hh {
 

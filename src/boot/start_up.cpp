@@ -1,6 +1,6 @@
 #include "boot/start_up.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
 
 namespace hh {
 

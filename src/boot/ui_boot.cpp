@@ -1,8 +1,8 @@
 #include "boot/ui_boot.hpp"
 
 #include "boot/app_manager.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/text_label.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/text_label.hpp"
 
 namespace hh {
 

@@ -5,10 +5,10 @@
 #include "camera/counter_control.hpp"
 #include "camera/smooth_damp.hpp"
 #include "climb/game_control.hpp"
-#include "platform/camera.hpp"
-#include "platform/engine.hpp"
-#include "platform/particle_effect.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/camera.hpp"
+#include "platform/video/particle_effect.hpp"
 
 namespace hh {
 

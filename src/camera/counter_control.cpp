@@ -1,7 +1,7 @@
 #include "camera/counter_control.hpp"
 
-#include "platform/scene_object.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/sprite_renderer.hpp"
 
 namespace hh {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.hpp"
+#include "platform/core/component.hpp"
 
 namespace hh {
 

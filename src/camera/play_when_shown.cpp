@@ -1,7 +1,7 @@
 #include "camera/play_when_shown.hpp"
 
-#include "platform/particle_effect.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/particle_effect.hpp"
 
 namespace hh {
 

@@ -1,6 +1,6 @@
 #include "camera/player_shadow.hpp"
 
-#include "platform/scene_object.hpp"
+#include "platform/core/scene_object.hpp"
 
 namespace hh {
 

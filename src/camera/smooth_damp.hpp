@@ -2,7 +2,7 @@
 // follow. Units are whatever the caller's vectors hold; times are seconds.
 #pragma once
 
-#include "platform/math.hpp"
+#include "platform/core/math.hpp"
 
 namespace hh {
 

@@ -5,9 +5,9 @@
 
 #include "climb/game_control.hpp"
 #include "data/data_manager.hpp"
-#include "platform/engine.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/sprite_renderer.hpp"
 #include "ui/ui_control.hpp"
 
 namespace hh {

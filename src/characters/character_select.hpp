@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.hpp"
-#include "platform/math.hpp"
-#include "platform/static_instance.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/static_instance.hpp"
 
 namespace hh {
 

@@ -7,8 +7,8 @@
 #include "characters/shadow_sprites.hpp"
 #include "characters/unlocked_player.hpp"
 #include "climb/game_control.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/sprite_renderer.hpp"
 
 namespace hh {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "characters/sprite_set.hpp"
-#include "platform/component.hpp"
+#include "platform/core/component.hpp"
 
 namespace hh {
 

@@ -1,6 +1,6 @@
 #include "characters/sprite_set.hpp"
 
-#include "platform/sprite_renderer.hpp"
+#include "platform/video/sprite_renderer.hpp"
 
 namespace hh {
 

@@ -2,8 +2,8 @@
 
 #include "climb/game_control.hpp"
 #include "climber/player_physics_control.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/text_label.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/text_label.hpp"
 #include "ui/timer.hpp"
 
 namespace hh {

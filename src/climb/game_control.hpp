@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.hpp"
-#include "platform/static_instance.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/static_instance.hpp"
 
 namespace hh {
 

@@ -1,8 +1,8 @@
 #include "climber/floor_control.hpp"
 
 #include "climb/game_control.hpp"
-#include "platform/contact.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/physics/contact.hpp"
 
 namespace hh {
 

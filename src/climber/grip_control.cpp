@@ -1,8 +1,8 @@
 #include "climber/grip_control.hpp"
 
 #include "climber/player_physics_control.hpp"
-#include "platform/contact.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/physics/contact.hpp"
 
 namespace hh {
 

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-#include "platform/body_3d.hpp"
-#include "platform/engine.hpp"
-#include "platform/rigid_body.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/physics/body_3d.hpp"
+#include "platform/physics/rigid_body.hpp"
 
 namespace hh {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "climb/game_control.hpp"
-#include "platform/contact.hpp"
-#include "platform/engine.hpp"
-#include "platform/hinge_joint.hpp"
-#include "platform/rigid_body.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/physics/contact.hpp"
+#include "platform/physics/hinge_joint.hpp"
+#include "platform/physics/rigid_body.hpp"
 
 namespace hh {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/component.hpp"
-#include "platform/math.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
 
 namespace hh {
 

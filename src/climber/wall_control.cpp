@@ -1,7 +1,7 @@
 #include "climber/wall_control.hpp"
 
-#include "platform/contact.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/physics/contact.hpp"
 
 namespace hh {
 

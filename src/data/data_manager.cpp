@@ -6,9 +6,9 @@
 #include "boot/app_manager.hpp"
 #include "data/default_content.hpp"
 #include "data/save_format.hpp"
-#include "platform/data_folder.hpp"
-#include "platform/engine.hpp"
-#include "platform/preference_store.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/storage/data_folder.hpp"
+#include "platform/storage/preference_store.hpp"
 
 namespace hh {
 

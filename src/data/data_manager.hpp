@@ -21,8 +21,8 @@
 #include "data/player_data.hpp"
 #include "data/record_list.hpp"
 #include "data/user_data.hpp"
-#include "platform/component.hpp"
-#include "platform/static_instance.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/static_instance.hpp"
 
 namespace hh {
 

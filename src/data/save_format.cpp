@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/nrbf_reader.hpp"
-#include "platform/nrbf_writer.hpp"
+#include "platform/storage/nrbf_reader.hpp"
+#include "platform/storage/nrbf_writer.hpp"
 
 namespace hh {
 

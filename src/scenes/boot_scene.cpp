@@ -3,10 +3,10 @@
 #include "boot/app_manager.hpp"
 #include "boot/ui_boot.hpp"
 #include "data/data_manager.hpp"
-#include "platform/button.hpp"
-#include "platform/engine.hpp"
-#include "platform/panel.hpp"
-#include "platform/text_label.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/panel.hpp"
+#include "platform/video/text_label.hpp"
 
 namespace hh {
 

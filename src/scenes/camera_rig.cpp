@@ -6,11 +6,11 @@
 #include "camera/camera_control.hpp"
 #include "camera/counter_control.hpp"
 #include "camera/play_when_shown.hpp"
-#include "platform/assets.hpp"
-#include "platform/camera.hpp"
-#include "platform/engine.hpp"
-#include "platform/particle_effect.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/core/assets.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/video/camera.hpp"
+#include "platform/video/particle_effect.hpp"
+#include "platform/video/sprite_renderer.hpp"
 
 namespace hh {
 

@@ -9,10 +9,10 @@
 #include "characters/unlocked_player.hpp"
 #include "climb/game_control.hpp"
 #include "data/default_content.hpp"
-#include "platform/assets.hpp"
-#include "platform/engine.hpp"
-#include "platform/sprite.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/core/assets.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/video/sprite.hpp"
+#include "platform/video/sprite_renderer.hpp"
 #include "scenes/climber_rig.hpp"
 
 namespace hh {

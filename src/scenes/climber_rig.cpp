@@ -5,13 +5,13 @@
 
 #include "climber/grip_control.hpp"
 #include "climber/player_physics_control.hpp"
-#include "platform/assets.hpp"
-#include "platform/box_collider.hpp"
-#include "platform/circle_collider.hpp"
-#include "platform/engine.hpp"
-#include "platform/hinge_joint.hpp"
-#include "platform/rigid_body.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/core/assets.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/circle_collider.hpp"
+#include "platform/physics/hinge_joint.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/video/sprite_renderer.hpp"
 
 namespace hh {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/math.hpp"
+#include "platform/core/math.hpp"
 
 namespace hh {
 

@@ -1,6 +1,6 @@
 #include "scenes/scene_list.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
 #include "scenes/boot_scene.hpp"
 #include "scenes/main_scene.hpp"
 #include "scenes/start_up_scene.hpp"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/assets.hpp"
-#include "platform/button.hpp"
-#include "platform/engine.hpp"
-#include "platform/panel.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/sprite.hpp"
+#include "platform/core/assets.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/panel.hpp"
+#include "platform/video/sprite.hpp"
 
 namespace hh {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/math.hpp"
-#include "platform/text_label.hpp"
+#include "platform/core/math.hpp"
+#include "platform/video/text_label.hpp"
 
 namespace hh {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/button.hpp"
-#include "platform/engine.hpp"
-#include "platform/panel.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/panel.hpp"
 #include "scenes/screen_parts.hpp"
 #include "scenes/screens_levels.hpp"
 #include "ui/back_key.hpp"

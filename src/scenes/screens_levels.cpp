@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "data/default_content.hpp"
-#include "platform/button.hpp"
-#include "platform/engine.hpp"
-#include "platform/panel.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/panel.hpp"
 #include "scenes/screen_parts.hpp"
 #include "ui/ui_control.hpp"
 

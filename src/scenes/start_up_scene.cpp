@@ -1,7 +1,7 @@
 #include "scenes/start_up_scene.hpp"
 
 #include "boot/start_up.hpp"
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
 
 namespace hh {
 

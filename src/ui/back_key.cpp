@@ -1,7 +1,7 @@
 #include "ui/back_key.hpp"
 
-#include "platform/engine.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
 #include "ui/ui_control.hpp"
 
 namespace hh {

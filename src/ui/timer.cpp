@@ -6,8 +6,8 @@
 
 #include "climb/game_control.hpp"
 #include "data/data_manager.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/text_label.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/text_label.hpp"
 
 namespace hh {
 

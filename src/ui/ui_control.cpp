@@ -9,11 +9,11 @@
 #include "characters/character_select.hpp"
 #include "climb/game_control.hpp"
 #include "data/data_manager.hpp"
-#include "platform/button.hpp"
-#include "platform/engine.hpp"
-#include "platform/preference_store.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/text_label.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/storage/preference_store.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/text_label.hpp"
 
 namespace hh {
 

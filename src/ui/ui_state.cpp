@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/button.hpp"
-#include "platform/engine.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/text_label.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/text_label.hpp"
 #include "ui/ui_control.hpp"
 
 namespace hh {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/input_script.hpp"
-#include "platform/button.hpp"
-#include "platform/input.hpp"
+#include "platform/core/input.hpp"
+#include "platform/video/button.hpp"
 #include "support/scene_test.hpp"
 
 namespace hh {

@@ -13,8 +13,8 @@
 
 #include "data/data_manager.hpp"
 #include "data/save_format.hpp"
-#include "platform/data_folder.hpp"
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/storage/data_folder.hpp"
 #include "support/run_game.hpp"
 #include "support/scene_test.hpp"
 #include "support/temp_dir.hpp"

@@ -10,9 +10,9 @@
 #include "camera/counter_control.hpp"
 #include "camera/smooth_damp.hpp"
 #include "climb/climb_scene.hpp"
-#include "platform/camera.hpp"
-#include "platform/particle_effect.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/video/camera.hpp"
+#include "platform/video/particle_effect.hpp"
+#include "platform/video/sprite_renderer.hpp"
 #include "scenes/camera_rig.hpp"
 #include "support/scene_test.hpp"
 

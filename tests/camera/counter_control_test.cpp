@@ -6,8 +6,8 @@
 
 #include "camera/counter_control.hpp"
 #include "camera/player_shadow.hpp"
-#include "platform/sprite.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/video/sprite.hpp"
+#include "platform/video/sprite_renderer.hpp"
 #include "support/scene_test.hpp"
 
 namespace hh {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "camera/camera_control.hpp"
-#include "platform/assets.hpp"
-#include "platform/backend.hpp"
-#include "platform/camera.hpp"
-#include "platform/particle_effect.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/core/assets.hpp"
+#include "platform/video/backend.hpp"
+#include "platform/video/camera.hpp"
+#include "platform/video/particle_effect.hpp"
+#include "platform/video/sprite_renderer.hpp"
 #include "scenes/camera_rig.hpp"
 #include "support/scene_test.hpp"
 

@@ -12,9 +12,9 @@
 #include "characters/unlocked_player.hpp"
 #include "characters/win_sprite_assign.hpp"
 #include "climb/climb_scene.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/sprite.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/sprite.hpp"
+#include "platform/video/sprite_renderer.hpp"
 
 namespace hh {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "characters/characters_state.hpp"
 #include "climb/climb_scene.hpp"
-#include "platform/button.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/sprite_renderer.hpp"
 #include "ui/ui_control.hpp"
 
 namespace hh {

@@ -5,8 +5,8 @@
 #include "camera/camera_control.hpp"
 #include "climb/climb_scene.hpp"
 #include "climber/floor_control.hpp"
-#include "platform/sprite_renderer.hpp"
-#include "platform/text_label.hpp"
+#include "platform/video/sprite_renderer.hpp"
+#include "platform/video/text_label.hpp"
 #include "ui/timer.hpp"
 
 namespace hh {

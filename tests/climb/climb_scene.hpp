@@ -5,7 +5,7 @@
 #include "climb/game_control.hpp"
 #include "climber/player_physics_control.hpp"
 #include "data/data_manager.hpp"
-#include "platform/preference_store.hpp"
+#include "platform/storage/preference_store.hpp"
 #include "scenes/scene_list.hpp"
 #include "support/scene_test.hpp"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "climber/player_physics_control.hpp"
-#include "platform/box_collider.hpp"
-#include "platform/circle_collider.hpp"
-#include "platform/engine.hpp"
-#include "platform/hinge_joint.hpp"
-#include "platform/rigid_body.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/circle_collider.hpp"
+#include "platform/physics/hinge_joint.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "scenes/climber_rig.hpp"
 #include "support/scene_test.hpp"
 

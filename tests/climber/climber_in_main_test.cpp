@@ -7,10 +7,10 @@
 
 #include "../climb/climb_scene.hpp"
 #include "climber/floor_control.hpp"
-#include "platform/button.hpp"
-#include "platform/box_collider.hpp"
-#include "platform/hinge_joint.hpp"
-#include "platform/rigid_body.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/hinge_joint.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/video/button.hpp"
 
 namespace hh::test {
 namespace {

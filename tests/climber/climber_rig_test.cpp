@@ -7,7 +7,7 @@
 
 #include "app/autoplay.hpp"
 #include "climber_fixture.hpp"
-#include "platform/sprite_renderer.hpp"
+#include "platform/video/sprite_renderer.hpp"
 
 namespace hh::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "climber/object_exploder.hpp"
 #include "climber/wall_control.hpp"
-#include "platform/body_3d.hpp"
-#include "platform/contact.hpp"
-#include "platform/rigid_body.hpp"
+#include "platform/physics/body_3d.hpp"
+#include "platform/physics/contact.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "support/scene_test.hpp"
 
 namespace hh::test {

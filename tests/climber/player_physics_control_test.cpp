@@ -7,7 +7,7 @@
 
 #include "climber/grip_control.hpp"
 #include "climber_fixture.hpp"
-#include "platform/contact.hpp"
+#include "platform/physics/contact.hpp"
 
 namespace hh::test {
 namespace {

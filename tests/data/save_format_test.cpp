@@ -7,9 +7,9 @@
 
 #include "data/default_content.hpp"
 #include "data/save_format.hpp"
-#include "platform/data_folder.hpp"
-#include "platform/nrbf_reader.hpp"
-#include "platform/nrbf_writer.hpp"
+#include "platform/storage/data_folder.hpp"
+#include "platform/storage/nrbf_reader.hpp"
+#include "platform/storage/nrbf_writer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hh {

@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "data/save_format.hpp"
-#include "platform/nrbf_writer.hpp"
+#include "platform/storage/nrbf_writer.hpp"
 #include "support/data_fixture.hpp"
 
 namespace hh::test {

@@ -10,8 +10,8 @@
 
 #include "characters/character_select.hpp"
 #include "climb/climb_scene.hpp"
-#include "platform/button.hpp"
-#include "platform/text_label.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/text_label.hpp"
 #include "ui/back_key.hpp"
 #include "ui/ui_control.hpp"
 

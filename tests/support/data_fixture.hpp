@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "data/data_manager.hpp"
-#include "platform/data_folder.hpp"
-#include "platform/engine.hpp"
-#include "platform/preference_store.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/storage/data_folder.hpp"
+#include "platform/storage/preference_store.hpp"
 #include "support/scene_test.hpp"
 
 namespace hh::test {

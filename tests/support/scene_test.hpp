@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/engine.hpp"
+#include "platform/core/engine.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hh::test {

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "climb/climb_scene.hpp"
-#include "platform/engine.hpp"
-#include "platform/preference_store.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/storage/preference_store.hpp"
 #include "ui/ui_control.hpp"
 
 namespace hh::test {

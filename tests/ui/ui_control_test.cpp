@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/button.hpp"
-#include "platform/sprite.hpp"
-#include "platform/text_label.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/sprite.hpp"
+#include "platform/video/text_label.hpp"
 #include "ui/screens_scene.hpp"
 
 namespace hh {

@@ -1,9 +1,9 @@
 // The `ui` section of the state dump.
 #include <gtest/gtest.h>
 
-#include "platform/button.hpp"
-#include "platform/panel.hpp"
-#include "platform/text_label.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/panel.hpp"
+#include "platform/video/text_label.hpp"
 #include "ui/screens_scene.hpp"
 #include "ui/ui_state.hpp"
 

@@ -1,0 +1,188 @@
+// The engine: owns the scene objects, the scene registry, the physics world and the services
+// (log, random, data folder, preference store, input, assets, audio), and runs one frame:
+//   input gathered (by the app) -> physics step -> contact callbacks -> button presses ->
+//   start steps + frame ticks -> waiting routines -> destruction -> scene switch ->
+//   preference flush.  Drawing is done by the backend after Step().
+// Everything is single-threaded and ordered by creation, so a run is deterministic.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/input.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/core/scene_object.hpp"
+
+namespace hh {
+
+class AudioDevice;
+class Assets;
+class DataFolder;
+class PhysicsWorld;
+class PreferenceStore;
+class Sprite;
+
+struct EngineConfig {
+    std::string dataDir;      // empty: the default data folder
+    std::uint64_t seed = 1;
+    bool silent = true;       // no audio device (headless, --mute or tests)
+    int width = 540;          // screen size in pixels
+    int height = 960;
+    bool echoLog = true;      // copy log lines to standard error
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+
+// A template for copies: either an existing object (copied with its children, components and
+// their field values, bodies and colliders) or a builder that makes a fresh object each time.
+class ObjectTemplate {
+public:
+    ObjectTemplate() = default;
+    explicit ObjectTemplate(const SceneObject* original) : original_(original) {}
+    explicit ObjectTemplate(std::function<SceneObject&(Engine&)> builder) : builder_(std::move(builder)) {}
+    bool valid() const { return original_ != nullptr || static_cast<bool>(builder_); }
+
+private:
+    friend class Engine;
+    const SceneObject* original_ = nullptr;
+    std::function<SceneObject&(Engine&)> builder_;
+};
+
+class Engine {
+public:
+    static constexpr float kFixedStep = 1.0f / 60.0f;
+
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return config_; }
+
+    // Services.
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    DataFolder& dataFolder() { return *dataFolder_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    PhysicsWorld& physics() { return *physics_; }
+    Assets& assets() { return *assets_; }
+    AudioDevice& audio() { return *audio_; }
+
+    // Scenes.
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    // Requests a scene; it is loaded at the end of the current frame. The last request wins.
+    void LoadScene(std::string_view name);
+    // Loads at once (used before the first frame and by tests).
+    void LoadSceneNow(std::string_view name);
+    const std::string& sceneName() const { return sceneName_; }
+
+    // Objects.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // A named object with a sprite renderer showing `sprite`.
+    SceneObject& CreateSpriteObject(std::string name, std::shared_ptr<Sprite> sprite, SceneObject* parent = nullptr);
+    SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject& Instantiate(const ObjectTemplate& from, SceneObject* parent = nullptr);
+    // First active-or-not object with that name, in creation order; nullptr if none.
+    SceneObject* Find(std::string_view name) const;
+    // First component of type T on any live object, in creation order.
+    template <class T>
+    T* FindComponent() const {
+        for (const auto& o : objects_)
+            if (!o->destroyed())
+                if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    int objectCount() const { return static_cast<int>(objects_.size()); }
+
+    // One frame of simulation at the fixed step. The app feeds input before it.
+    void Step();
+    // Frames completed so far (0 before the first Step).
+    long long frame() const { return frame_; }
+    // Seconds of simulated time (frame() * kFixedStep).
+    double time() const { return static_cast<double>(frame_) * kFixedStep; }
+
+    // Runs `fn` and logs (instead of propagating) any error escaping from it. Used for every
+    // callback into game code.
+    template <class F>
+    void Guard(const Component* who, const char* what, F&& fn);
+
+    // Routines (used by Component).
+    void StartRoutine(Component& owner, Routine routine);
+    void StopRoutines(const Component& owner);
+    int routineCount() const;
+
+    // Called by SceneObject.
+    void OnComponentAttached(Component& component);
+    void OnObjectDeactivated(SceneObject& object);
+    void RequestDestroy(SceneObject& object);
+
+    // True while a scene builder runs (creation steps wait until it has finished).
+    bool building() const { return deferDepth_ > 0; }
+
+private:
+    struct RoutineSlot {
+        Component* owner = nullptr;
+        Routine::Handle handle = nullptr;
+        long long resumeFrame = 0;
+        bool cancelled = false;
+    };
+
+    void RunCreate(Component& c);
+    void EndDeferredCreation();
+    void RunStartsAndTicks();
+    void ResumeRoutines();
+    void ResumeOne(size_t index);
+    void CollectRoutineGarbage();
+    void DestroyMarked();
+    void SwitchSceneIfRequested();
+    void CopyInto(const SceneObject& from, SceneObject& to);
+    void ReportError(const Component* who, const char* what, const char* message);
+
+    EngineConfig config_;
+    Log log_;
+    Random random_;
+    Input input_;
+    std::unique_ptr<DataFolder> dataFolder_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<PhysicsWorld> physics_;
+
+    std::vector<std::pair<std::string, SceneBuilder>> scenes_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool scenePending_ = false;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> pendingCreate_;  // components made while a builder runs
+    std::vector<RoutineSlot> routines_;
+    size_t runningRoutine_ = SIZE_MAX;
+    long long frame_ = 0;
+    long long nextSerial_ = 1;
+    int deferDepth_ = 0;  // > 0 while a builder or a copy runs: creation steps wait
+    bool destroyPending_ = false;
+};
+
+template <class F>
+void Engine::Guard(const Component* who, const char* what, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        ReportError(who, what, e.what());
+    } catch (...) {
+        ReportError(who, what, "unknown error");
+    }
+}
+
+}  // namespace hh

@@ -1,0 +1,79 @@
+#include "platform/core/input.hpp"
+
+#include <algorithm>
+
+namespace hh {
+
+Input::Input() {
+    touches_.reserve(16);
+    releaseNext_.reserve(16);
+    keysDown_.reserve(8);
+    began_.reserve(16);
+}
+
+bool Input::GetKeyDown(std::string_view name) const {
+    return std::find(keysDown_.begin(), keysDown_.end(), name) != keysDown_.end();
+}
+
+Touch* Input::Find(int fingerId) {
+    for (Touch& t : touches_)
+        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+    return nullptr;
+}
+
+void Input::BeginFrame() {
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : touches_)
+        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
+    for (const Pending& p : releaseNext_) {
+        if (Touch* t = Find(p.fingerId)) {
+            t->phase = TouchPhase::Ended;
+            t->position = p.position;
+        }
+    }
+    releaseNext_.clear();
+    keysDown_.clear();
+    began_.clear();
+}
+
+void Input::PressTouch(int fingerId, Vec2 pixels) {
+    if (Find(fingerId) != nullptr) return;
+    touches_.push_back(Touch{fingerId, TouchPhase::Began, pixels, pixels});
+    began_.push_back(pixels);
+}
+
+void Input::MoveTouch(int fingerId, Vec2 pixels) {
+    Touch* t = Find(fingerId);
+    if (t == nullptr || t->position == pixels) return;
+    t->position = pixels;
+    if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+}
+
+void Input::ReleaseTouch(int fingerId, Vec2 pixels) {
+    Touch* t = Find(fingerId);
+    if (t == nullptr) return;
+    if (t->phase == TouchPhase::Began) {
+        releaseNext_.push_back({fingerId, pixels});
+        return;
+    }
+    t->phase = TouchPhase::Ended;
+    t->position = pixels;
+}
+
+void Input::Tap(Vec2 pixels) {
+    const int id = nextTapId_++;
+    if (nextTapId_ > 1000000) nextTapId_ = 1000;
+    PressTouch(id, pixels);
+    ReleaseTouch(id, pixels);
+}
+
+void Input::PressKey(std::string_view name) { keysDown_.emplace_back(name); }
+
+void Input::Clear() {
+    touches_.clear();
+    releaseNext_.clear();
+    keysDown_.clear();
+    began_.clear();
+}
+
+}  // namespace hh

@@ -1,0 +1,71 @@
+// Input of the current frame: touches (a pressed mouse button is one touch), keys that went down
+// this frame, and the screen size. Positions are pixels from the bottom-left corner.
+// The backend (or a replay, or the built-in player) feeds it; game code only reads it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.hpp"
+
+namespace hh {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position;       // pixels, bottom-left origin
+    Vec2 startPosition;  // where the touch began
+    // The touch began over a shown button: the UI has it, so game code leaves it alone
+    // (a press of the menu button never also leaps the climber).
+    bool overButton = false;
+};
+
+class Input {
+public:
+    Input();
+
+    // Read side.
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+    // Key names are those of the keyboard layout: "A", "L", "Left", "Space", "Escape", ...
+    bool GetKeyDown(std::string_view name) const;
+    const std::vector<std::string>& keysDown() const { return keysDown_; }
+    Vec2 screenSize() const { return screenSize_; }
+
+    // Feed side. BeginFrame ages last frame's touches: Ended ones go away, Began/Moved become
+    // Stationary, and a touch released in the frame it began ends now (so Began was seen).
+    void BeginFrame();
+    void SetScreenSize(Vec2 size) { screenSize_ = size; }
+    void PressTouch(int fingerId, Vec2 pixels);
+    void MoveTouch(int fingerId, Vec2 pixels);
+    void ReleaseTouch(int fingerId, Vec2 pixels);
+    // A touch that begins this frame and ends at the next (replays and the built-in player).
+    void Tap(Vec2 pixels);
+    // Marks touch `index` as begun over a shown button (the engine, before frame ticks).
+    void MarkOverButton(int index) { touches_.at(static_cast<size_t>(index)).overButton = true; }
+    void PressKey(std::string_view name);
+    // Drops every touch and key (scene tests).
+    void Clear();
+
+    // Touches that began this frame, in order (for recording).
+    const std::vector<Vec2>& beganThisFrame() const { return began_; }
+
+private:
+    Touch* Find(int fingerId);
+
+    struct Pending {
+        int fingerId;
+        Vec2 position;
+    };
+    std::vector<Touch> touches_;
+    std::vector<Pending> releaseNext_;  // released in the frame they began
+    std::vector<std::string> keysDown_;
+    std::vector<Vec2> began_;
+    Vec2 screenSize_{540.0f, 960.0f};
+    int nextTapId_ = 1000;
+};
+
+}  // namespace hh

@@ -1,0 +1,81 @@
+// The 2D physics world: one Box2D world stepped at the engine's fixed step, the registry of
+// rigid bodies, colliders, hinge joints and 3D effect bodies, and the queue of begin-contacts.
+// Game code is never called from inside a Box2D step: contacts are queued while the world
+// steps and handed out by DeliverContacts() afterwards, in the order Box2D reported them.
+// Units: metres, kilograms, seconds; y up; angles at this interface in degrees.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.hpp"
+
+class b2Body;
+class b2World;
+
+namespace hh {
+
+class Body3D;
+class Collider;
+class Engine;
+class HingeJoint;
+class RigidBody;
+class SceneObject;
+struct Contact;
+
+class PhysicsWorld {
+public:
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // m/s², (0, -9.81) by default. Also pulls 3D effect bodies (its z part is 0).
+    Vec2 gravity() const;
+    void SetGravity(Vec2 g);
+
+    // Advances the world by `dt` seconds, writes the moved bodies' poses back into their
+    // objects (parents before children), then moves the 3D effect bodies.
+    void Step(float dt);
+    // Hands the begin-contacts queued by the last Step to game code, then empties the queue.
+    void DeliverContacts();
+
+    // Box2D bodies in the world: rigid bodies plus the static bodies of colliders that have
+    // no rigid body above them.
+    int bodyCount() const;
+    // Begin-contacts waiting for DeliverContacts().
+    int pendingContactCount() const;
+
+private:
+    friend class Body3D;
+    friend class Collider;
+    friend class HingeJoint;
+    friend class RigidBody;
+    struct Impl;
+
+    b2World& world();
+    b2Body& ground();  // static anchor for hinges pinned to a fixed world point
+    // Drops queued contacts that name `collider` (it is going away).
+    void ForgetCollider(const Collider& collider);
+
+    void WriteBack();
+    void StepBodies3D(float dt);
+    // Delivery of queued contact `index` to one of its two sides.
+    bool StillLive(size_t index) const;
+    void DeliverSide(size_t index, bool sideA);
+    void DeliverTo(SceneObject& object, const Contact& contact, bool trigger, size_t index);
+
+    Engine& engine_;
+    std::unique_ptr<Impl> impl_;
+    // Registration order is the stable iteration order.
+    std::vector<RigidBody*> bodies_;
+    std::vector<Collider*> colliders_;
+    std::vector<HingeJoint*> hinges_;
+    std::vector<Body3D*> bodies3d_;
+};
+
+}  // namespace hh

@@ -1,0 +1,50 @@
+// A UI button: an image (stretched over its rect, tinted by `color`, dimmed while not
+// interactable) and the operation a press runs. A touch that ends inside the same shown button
+// it began in presses the topmost such button; one that is not interactable swallows the press
+// and nothing runs. Touches still reach game code as usual.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/video/ui_element.hpp"
+
+namespace hh {
+
+class Engine;
+class Sprite;
+
+class Button : public ComponentOf<Button, UiElement> {
+public:
+    // Editor-set fields.
+    Color color = Color::White();
+    Color disabledTint{0.6f, 0.6f, 0.6f, 0.7f};  // multiplies `color` while not interactable
+
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool on) { interactable_ = on; }
+    void SetImage(std::shared_ptr<Sprite> sprite) { image_ = std::move(sprite); }
+    const std::shared_ptr<Sprite>& image() const { return image_; }
+    void SetOnPress(std::function<void()> fn) { onPress_ = std::move(fn); }
+
+    // The colour drawn now (with the dimming applied).
+    Color drawColor() const;
+    // Runs the press operation (errors are logged, not thrown) when the button is interactable
+    // and shown; returns whether it ran.
+    bool Press();
+
+private:
+    bool interactable_ = true;
+    std::shared_ptr<Sprite> image_;
+    std::function<void()> onPress_;
+};
+
+// Presses the buttons that this frame's ended touches select, and marks the touches that began
+// this frame over a shown button (Touch::overButton). Called by the engine once per frame,
+// after contacts and before frame ticks.
+void DispatchButtonPresses(Engine& engine);
+
+// The topmost shown button whose screen rect holds `screenPoint` (pixels, bottom-left origin),
+// or nullptr. Not-interactable buttons count: they still cover what lies under them.
+Button* ButtonAt(const Engine& engine, Vec2 screenPoint);
+
+}  // namespace hh

@@ -1,0 +1,284 @@
+#include "platform/video/renderer.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/video/button.hpp"
+#include "platform/video/camera.hpp"
+#include "platform/video/font_cache.hpp"
+#include "platform/video/panel.hpp"
+#include "platform/video/particle_effect.hpp"
+#include "platform/video/sprite.hpp"
+#include "platform/video/sprite_renderer.hpp"
+#include "platform/video/text_label.hpp"
+#include "platform/video/texture_handle.hpp"
+
+namespace hh {
+
+namespace {
+
+// Tiles drawn for one renderer at most: a long wall seen from afar is culled well before.
+constexpr int kMaxTiles = 20000;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+void Tint(SDL_Texture* t, Color c) {
+    SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(t, Byte(c.a));
+}
+
+// A rect in bottom-left-origin pixels as SDL pixels (y down).
+SDL_FRect ToSdl(Rect r, float screenH) { return {r.x, screenH - (r.y + r.h), r.w, r.h}; }
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer)
+    : sdl_(renderer), alive_(std::make_shared<int>(0)), fonts_(std::make_unique<FontCache>()),
+      dot_(std::make_unique<TextureHandle>()) {
+    items_.reserve(512);
+}
+
+Renderer::~Renderer() = default;
+
+SDL_Texture* Renderer::DotTexture() {
+    if (SDL_Texture* t = dot_->Get(sdl_, alive_)) return t;
+    // A soft round dot: white, alpha falling from the centre to the rim.
+    constexpr int kSize = 32;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s == nullptr) return nullptr;
+    for (int y = 0; y < kSize; ++y) {
+        auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+            row[x * 4 + 3] = Byte(std::sqrt(a));
+        }
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, s);
+    SDL_FreeSurface(s);
+    if (t == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    dot_->Set(sdl_, alive_, t);
+    return t;
+}
+
+void Renderer::Draw(Engine& engine) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+
+    const Camera* camera = Camera::Main(engine);
+    const Color bg = camera != nullptr ? camera->backgroundColor : Color::Black();
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderClear(sdl_);
+
+    if (camera != nullptr) {
+        const View view{camera->object().position(), camera->PixelsPerUnit({fw, fh}), fw, fh};
+        CollectWorld(engine, *camera);
+        for (const Item& item : items_) {
+            if (item.sprite != nullptr) DrawSprite(*item.sprite, view);
+            if (item.particles != nullptr) DrawParticles(*item.particles, view);
+        }
+        items_.clear();
+    }
+    DrawUi(engine, fw, fh);
+}
+
+void Renderer::CollectWorld(const Engine& engine, const Camera& camera) {
+    items_.clear();
+    for (const auto& o : engine.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (int i = 0; i < o->componentCount(); ++i) {
+            const Component& c = o->component(i);
+            if (!c.enabled()) continue;
+            if (const auto* s = dynamic_cast<const SpriteRenderer*>(&c)) {
+                if (s->sprite() != nullptr)
+                    items_.push_back({camera.SortingLayerIndex(s->sortingLayerName), s->sortingOrder, o->serial(), i, s, nullptr});
+            } else if (const auto* p = dynamic_cast<const ParticleEffect*>(&c)) {
+                if (p->particleCount() > 0)
+                    items_.push_back({camera.SortingLayerIndex(p->sortingLayerName), p->sortingOrder, o->serial(), i, nullptr, p});
+            }
+        }
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.serial != b.serial) return a.serial < b.serial;
+        return a.index < b.index;
+    });
+}
+
+void Renderer::DrawSprite(const SpriteRenderer& r, const View& view) {
+    const Sprite& sprite = *r.sprite();
+    SDL_Texture* texture = sprite.TextureFor(sdl_, alive_);
+    if (texture == nullptr) return;
+    Tint(texture, r.color);
+    if (r.drawMode == SpriteDrawMode::Tiled) {
+        DrawTiled(r, view, texture);
+        return;
+    }
+    const SceneObject& o = r.object();
+    const Vec2 scale = o.lossyScale();
+    const Vec2 size = r.size();
+    const bool fx = r.flipX != (scale.x < 0.0f);
+    const bool fy = r.flipY != (scale.y < 0.0f);
+    Vec2 pivot = sprite.pivot();
+    if (fx) pivot.x = 1.0f - pivot.x;
+    if (fy) pivot.y = 1.0f - pivot.y;
+    const float dw = std::fabs(size.x * scale.x) * view.pixelsPerUnit;
+    const float dh = std::fabs(size.y * scale.y) * view.pixelsPerUnit;
+    const Vec2 at = view.ToPixels(o.position());
+    const SDL_FRect dst{at.x - pivot.x * dw, at.y - (1.0f - pivot.y) * dh, dw, dh};
+    const SDL_FPoint centre{pivot.x * dw, (1.0f - pivot.y) * dh};
+    const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, -static_cast<double>(o.rotation()), &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::DrawTiled(const SpriteRenderer& r, const View& view, SDL_Texture* texture) {
+    const Sprite& sprite = *r.sprite();
+    const SceneObject& o = r.object();
+    const Vec2 scale = o.lossyScale();
+    const bool fx = r.flipX != (scale.x < 0.0f);
+    const bool fy = r.flipY != (scale.y < 0.0f);
+    Vec2 pivot = sprite.pivot();
+    if (fx) pivot.x = 1.0f - pivot.x;
+    if (fy) pivot.y = 1.0f - pivot.y;
+    // Everything below in the object's frame, scaled, in world units: the area, one tile.
+    const Vec2 area{std::fabs(r.size().x * scale.x), std::fabs(r.size().y * scale.y)};
+    const Vec2 tile{std::fabs(sprite.worldSize().x * scale.x), std::fabs(sprite.worldSize().y * scale.y)};
+    if (area.x <= 0.0f || area.y <= 0.0f || tile.x <= 0.0f || tile.y <= 0.0f) return;
+    const Vec2 origin{-pivot.x * area.x, -pivot.y * area.y};  // lower-left corner of the area
+    const Vec2 pos = o.position();
+    const float rot = o.rotation();
+
+    // Only the tiles that can be on screen: the screen's corners in area coordinates.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    const float hw = view.w * 0.5f / view.pixelsPerUnit, hh = view.h * 0.5f / view.pixelsPerUnit;
+    const Vec2 corners[4] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+    for (const Vec2 c : corners) {
+        const Vec2 local = Rotate(view.centre + c - pos, -rot) - origin;
+        minX = std::min(minX, local.x);
+        maxX = std::max(maxX, local.x);
+        minY = std::min(minY, local.y);
+        maxY = std::max(maxY, local.y);
+    }
+    const int nx = static_cast<int>(std::ceil(area.x / tile.x - 1e-4f));
+    const int ny = static_cast<int>(std::ceil(area.y / tile.y - 1e-4f));
+    const int i0 = std::max(0, static_cast<int>(std::floor(minX / tile.x)));
+    const int i1 = std::min(nx - 1, static_cast<int>(std::floor(maxX / tile.x)));
+    const int j0 = std::max(0, static_cast<int>(std::floor(minY / tile.y)));
+    const int j1 = std::min(ny - 1, static_cast<int>(std::floor(maxY / tile.y)));
+    const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    int drawn = 0;
+    for (int j = j0; j <= j1; ++j) {
+        for (int i = i0; i <= i1 && drawn < kMaxTiles; ++i, ++drawn) {
+            const float tw = std::min(tile.x, area.x - static_cast<float>(i) * tile.x);
+            const float th = std::min(tile.y, area.y - static_cast<float>(j) * tile.y);
+            // A partial tile shows the part of the image nearest the area's lower-left corner.
+            const int sw = std::max(1, static_cast<int>(std::lround(tw / tile.x * static_cast<float>(sprite.width()))));
+            const int sh = std::max(1, static_cast<int>(std::lround(th / tile.y * static_cast<float>(sprite.height()))));
+            const SDL_Rect src{fx ? sprite.width() - sw : 0, fy ? 0 : sprite.height() - sh, sw, sh};
+            const Vec2 centre = origin + Vec2{static_cast<float>(i) * tile.x + tw * 0.5f, static_cast<float>(j) * tile.y + th * 0.5f};
+            const Vec2 at = view.ToPixels(pos + Rotate(centre, rot));
+            const float dw = tw * view.pixelsPerUnit, dh = th * view.pixelsPerUnit;
+            const SDL_FRect dst{at.x - dw * 0.5f, at.y - dh * 0.5f, dw, dh};
+            SDL_RenderCopyExF(sdl_, texture, &src, &dst, -static_cast<double>(rot), nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+    }
+}
+
+void Renderer::DrawParticles(const ParticleEffect& p, const View& view) {
+    SDL_Texture* texture = p.sprite != nullptr ? p.sprite->TextureFor(sdl_, alive_) : DotTexture();
+    if (texture == nullptr) return;
+    for (int i = 0; i < p.particleCount(); ++i) {
+        const Vec2 at = view.ToPixels(p.ParticleWorldPosition(i));
+        const float d = p.ParticleSize(i) * view.pixelsPerUnit;
+        Tint(texture, p.ParticleColor(i));
+        const SDL_FRect dst{at.x - d * 0.5f, at.y - d * 0.5f, d, d};
+        SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+    }
+}
+
+void Renderer::DrawUi(Engine& engine, float w, float h) {
+    for (const auto& o : engine.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (int i = 0; i < o->componentCount(); ++i) {
+            const auto* e = dynamic_cast<const UiElement*>(&o->component(i));
+            if (e == nullptr || !e->enabled()) continue;
+            const SDL_FRect dst = ToSdl(e->ScreenRect(w, h), h);
+            const Sprite* image = nullptr;
+            Color color;
+            if (const auto* panel = dynamic_cast<const Panel*>(e)) {
+                image = panel->sprite.get();
+                color = panel->color;
+            } else if (const auto* button = dynamic_cast<const Button*>(e)) {
+                image = button->image().get();
+                color = button->drawColor();
+            } else if (const auto* label = dynamic_cast<const TextLabel*>(e)) {
+                DrawText(engine, *label, w, h);
+                continue;
+            } else {
+                continue;
+            }
+            if (image != nullptr) {
+                if (SDL_Texture* t = image->TextureFor(sdl_, alive_)) {
+                    Tint(t, color);
+                    SDL_RenderCopyF(sdl_, t, nullptr, &dst);
+                }
+            } else if (color.a > 0.0f) {
+                SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+                SDL_RenderFillRectF(sdl_, &dst);
+            }
+        }
+    }
+}
+
+void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h) {
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(label.fontSize * UiElement::CanvasScale(w, h))));
+    int tw = 0, th = 0;
+    SDL_Texture* t = label.TextureFor(sdl_, alive_, *fonts_, pixelSize, &tw, &th);
+    if (t == nullptr) {
+        if (!fonts_->error().empty() && !fontErrorLogged_) {
+            engine.log().Write("renderer: " + fonts_->error());
+            fontErrorLogged_ = true;
+        }
+        return;
+    }
+    const Rect r = label.ScreenRect(w, h);
+    float x = r.x;  // bottom-left-origin pixels of the text block's lower-left corner
+    if (label.alignX == TextAlignX::Center) x = r.x + (r.w - static_cast<float>(tw)) * 0.5f;
+    if (label.alignX == TextAlignX::Right) x = r.x + r.w - static_cast<float>(tw);
+    float y = r.y + r.h - static_cast<float>(th);
+    if (label.alignY == TextAlignY::Middle) y = r.y + (r.h - static_cast<float>(th)) * 0.5f;
+    if (label.alignY == TextAlignY::Bottom) y = r.y;
+    const SDL_FRect dst = ToSdl({std::round(x), std::round(y), static_cast<float>(tw), static_cast<float>(th)}, h);
+
+    const float d = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 16.0f));  // effect width, pixels
+    if (label.effect != TextEffect::None) {
+        Tint(t, label.effectColor);
+        static constexpr float kOutline[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        static constexpr float kShadow[1][2] = {{1, 1}};
+        const bool outline = label.effect == TextEffect::Outline;
+        const int n = outline ? 8 : 1;
+        for (int k = 0; k < n; ++k) {
+            const float* off = outline ? kOutline[k] : kShadow[k];
+            const SDL_FRect o{dst.x + off[0] * d, dst.y + off[1] * d, dst.w, dst.h};
+            SDL_RenderCopyF(sdl_, t, nullptr, &o);
+        }
+    }
+    Tint(t, label.color);
+    SDL_RenderCopyF(sdl_, t, nullptr, &dst);
+}
+
+}  // namespace hh

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/storage/nrbf_reader.hpp"
+#include "platform/storage/nrbf_writer.hpp"
+
+namespace hh {
+namespace {
+
+using namespace nrbf;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kLib = "Lib, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+// A graph that uses every record kind the writer knows: a system class root whose members are
+// a class array (with null runs of 1, 2 and 300 slots), an object array and a string array; two
+// objects of one class (metadata reused); one string object referred to three times.
+Graph EveryKind() {
+    Graph g;
+    auto item = std::make_shared<const ClassInfo>(ClassInfo{
+        "Item", kLib, {{"flag", MemberType::Of(PrimitiveType::Boolean)}, {"label", MemberType::String()},
+                       {"weight", MemberType::Of(PrimitiveType::Single)}, {"big", MemberType::Of(PrimitiveType::Int64)}}});
+    auto holder = std::make_shared<const ClassInfo>(ClassInfo{
+        "Holder", "",
+        {{"items", MemberType::Class("Item[]", kLib)}, {"things", {BinaryType::ObjectArray, PrimitiveType::Int32, {}, {}}},
+         {"words", {BinaryType::StringArray, PrimitiveType::Int32, {}, {}}}, {"count", MemberType::Of(PrimitiveType::Int32)}}});
+    g.root = g.Add(ClassObject{holder, {}});
+    const ObjectRef shared = g.Add(StringObject{"shared é"});
+    const ObjectRef a = g.Add(ClassObject{item, {true, shared, 1.5f, std::int64_t{-5}}});
+    const ObjectRef b = g.Add(ClassObject{item, {false, std::monostate{}, -0.25f, std::int64_t{1} << 40}});
+    std::vector<Value> items{a, std::monostate{}, b, std::monostate{}, std::monostate{}, a};
+    items.resize(items.size() + 300);
+    const ObjectRef arr = g.Add(ArrayObject{MemberType::Class("Item", kLib), items});
+    const ObjectRef things = g.Add(ArrayObject{{BinaryType::Object, PrimitiveType::Int32, {}, {}}, {shared, a, std::monostate{}}});
+    const ObjectRef words = g.Add(ArrayObject{MemberType::String(), {g.Add(StringObject{"w"}), shared}});
+    std::get<ClassObject>(g.objects[0]).values = {arr, things, words, std::int32_t{7}};
+    return g;
+}
+
+TEST(Nrbf, EveryRecordKindSurvivesARoundTrip) {
+    const Bytes bytes = NrbfWriter::Write(EveryKind());
+    const NrbfReadResult r = NrbfReader::Read(bytes);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const Graph& g = *r.graph;
+    const auto& root = std::get<ClassObject>(*g.Deref(g.root));
+    EXPECT_EQ(root.info->name, "Holder");
+    EXPECT_EQ(std::get<std::int32_t>(root.values[3]), 7);
+    const auto& arr = std::get<ArrayObject>(*g.Deref(root.values[0]));
+    ASSERT_EQ(arr.items.size(), 306u);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(arr.items[305]));
+    EXPECT_EQ(arr.items[0], arr.items[5]) << "one object referred to twice stays one object";
+    const auto& a = std::get<ClassObject>(*g.Deref(arr.items[0]));
+    const auto& b = std::get<ClassObject>(*g.Deref(arr.items[2]));
+    EXPECT_EQ(a.info, b.info) << "the second object reuses the first one's metadata";
+    EXPECT_EQ(std::get<StringObject>(*g.Deref(a.values[1])).value, "shared é");
+    EXPECT_EQ(std::get<float>(b.values[2]), -0.25f);
+    EXPECT_EQ(std::get<std::int64_t>(b.values[3]), std::int64_t{1} << 40);
+    const auto& words = std::get<ArrayObject>(*g.Deref(root.values[2]));
+    EXPECT_EQ(words.items[1], a.values[1]) << "the shared string is one object";
+    // Reading and writing again gives the same bytes: ids and order are the writer's own.
+    EXPECT_EQ(NrbfWriter::Write(g), bytes);
+}
+
+TEST(Nrbf, NullRootAndStringRoot) {
+    Graph null;
+    const NrbfReadResult rn = NrbfReader::Read(NrbfWriter::Write(null));
+    ASSERT_TRUE(rn.ok()) << rn.error;
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(rn.graph->root));
+    Graph s;
+    s.root = s.Add(StringObject{"alone"});
+    const NrbfReadResult rs = NrbfReader::Read(NrbfWriter::Write(s));
+    ASSERT_TRUE(rs.ok()) << rs.error;
+    EXPECT_EQ(std::get<StringObject>(*rs.graph->Deref(rs.graph->root)).value, "alone");
+}
+
+TEST(Nrbf, WriterRejectsGraphsItCannotWrite) {
+    Graph dangling;
+    dangling.root = ObjectRef{3};
+    EXPECT_THROW(NrbfWriter::Write(dangling), std::invalid_argument);
+    Graph mistyped;
+    auto c = std::make_shared<const ClassInfo>(ClassInfo{"C", kLib, {{"n", MemberType::Of(PrimitiveType::Int32)}}});
+    mistyped.root = mistyped.Add(ClassObject{c, {true}});
+    EXPECT_THROW(NrbfWriter::Write(mistyped), std::invalid_argument);
+}
+
+TEST(Nrbf, EveryTruncationIsAnError) {
+    const Bytes bytes = NrbfWriter::Write(EveryKind());
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        const NrbfReadResult r = NrbfReader::Read(std::span(bytes.data(), n));
+        ASSERT_FALSE(r.ok()) << "prefix of " << n << " bytes";
+        ASSERT_FALSE(r.error.empty());
+    }
+}
+
+Bytes Le(std::int32_t v) {
+    Bytes b(4);
+    for (int i = 0; i < 4; ++i) b[static_cast<size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+    return b;
+}
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes Header(std::int32_t root = 1) { return Cat({{0}, Le(root), Le(-1), Le(1), Le(0)}); }
+const Bytes kEnd{11};
+
+TEST(Nrbf, MalformedStreamsGiveAReason) {
+    Bytes deep = Header();
+    // Inline object arrays nested 40 deep: each holds the next as its only slot.
+    for (int i = 1; i <= 40; ++i) deep = Cat({deep, {16}, Le(i), Le(1)});
+    deep = Cat({deep, {10}, kEnd});
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", {}, "ends inside a record"},
+        {"not a header", Cat({{6}, Le(1)}), "header"},
+        {"version 2", Cat({{0}, Le(1), Le(-1), Le(2), Le(0), kEnd}), "version"},
+        {"no end record", Cat({Header(), {6}, Le(1), {1, 'x'}}), "end record"},
+        {"bytes after the end", Cat({Header(), {6}, Le(1), {1, 'x'}, kEnd, {0}}), "follow the end"},
+        {"unknown record", Cat({Header(), {99}, kEnd}), "record kind 99"},
+        {"string past the end", Cat({Header(), {6}, Le(1), {0x7F, 'x'}, kEnd}), "longer than the bytes left"},
+        {"bad UTF-8", Cat({Header(), {6}, Le(1), {2, 0xC0, 0x80}, kEnd}), "UTF-8"},
+        {"root never defined", Cat({Header(5), {6}, Le(1), {1, 'x'}, kEnd}), "root object id 5"},
+        {"duplicate id", Cat({Header(), {6}, Le(1), {1, 'x'}, {6}, Le(1), {1, 'y'}, kEnd}), "defined twice"},
+        {"dangling reference", Cat({Header(), {16}, Le(1), Le(1), {9}, Le(8), kEnd}), "never defined"},
+        {"huge array", Cat({Header(), {16}, Le(1), Le(0x7FFFFFFF), {14}, Le(0x7FFFFFFF), kEnd}), "can describe"},
+        {"negative array", Cat({Header(), {16}, Le(1), Le(-1), kEnd}), "negative"},
+        {"null run past the end", Cat({Header(), {16}, Le(1), Le(2), {13, 3}, kEnd}), "null run"},
+        {"empty null run", Cat({Header(), {16}, Le(1), Le(2), {13, 0}, kEnd}), "null run"},
+        {"huge member count", Cat({Header(), {4}, Le(1), {1, 'C'}, Le(1 << 30), kEnd}), "member count"},
+        {"undefined library", Cat({Header(), {5}, Le(1), {1, 'C'}, Le(0), Le(4), kEnd}), "library id 4"},
+        {"undefined metadata", Cat({Header(), {1}, Le(1), Le(9), kEnd}), "metadata"},
+        {"boolean 2", Cat({Header(), {4}, Le(1), {1, 'C'}, Le(1), {1, 'b'}, {0}, {1}, {2}, kEnd}), "boolean"},
+        {"decimal member", Cat({Header(), {4}, Le(1), {1, 'C'}, Le(1), {1, 'd'}, {0}, {5}, kEnd}), "primitive type 5"},
+        {"multi-dimension array", Cat({Header(), {7}, Le(1), {2}, Le(2), kEnd}), "single-dimension"},
+        {"nested too deep", deep, "nested too deeply"},
+    };
+    for (const Case& c : cases) {
+        const NrbfReadResult r = NrbfReader::Read(c.bytes);
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
+    }
+}
+
+}  // namespace
+}  // namespace hh

@@ -1,0 +1,142 @@
+// The data folder's atomic replace and the preference store's file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/storage/data_folder.hpp"
+#include "platform/storage/preference_store.hpp"
+#include "support/scene_test.hpp"
+#include "support/temp_dir.hpp"
+
+namespace hh {
+namespace {
+
+using test::TempDir;
+
+std::string ReadText(const DataFolder& f, const char* name) {
+    const auto bytes = f.Read(name);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
+}
+
+int FilesIn(const std::string& dir) {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+}
+
+TEST(DataFolderTest, AFailedWriteAtAnyStageLeavesTheOldFileWholeAndNoTemporaryFile) {
+    using Stage = DataFolder::WriteStage;
+    for (const Stage stage : {Stage::CreateTemp, Stage::WriteBytes, Stage::Flush, Stage::Rename}) {
+        TempDir dir;
+        DataFolder folder(dir.path());
+        folder.WriteAtomic("/save.dat", std::string_view("old contents"));
+        folder.SetWriteHook([stage](Stage s) {
+            if (s == stage) throw StorageError("simulated failure");
+        });
+        EXPECT_THROW(folder.WriteAtomic("/save.dat", std::string_view("new contents, longer")), StorageError);
+        EXPECT_EQ(ReadText(folder, "/save.dat"), "old contents");
+        EXPECT_EQ(FilesIn(dir.path()), 1);
+    }
+}
+
+TEST(DataFolderTest, AProcessKilledMidWriteLeavesTheOldOrTheNewFile) {
+    using Stage = DataFolder::WriteStage;
+    for (const Stage stage : {Stage::WriteBytes, Stage::Flush, Stage::Rename}) {
+        TempDir dir;
+        DataFolder folder(dir.path());
+        folder.WriteAtomic("/save.dat", std::string_view("old contents"));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            folder.SetWriteHook([stage](Stage s) {
+                if (s == stage) ::_exit(0);  // killed here: no cleanup runs
+            });
+            folder.WriteAtomic("/save.dat", std::string_view("new contents"));
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(ReadText(folder, "/save.dat"), "old contents");
+    }
+}
+
+TEST(DataFolderTest, AnUnwritableFolderRaisesAStorageError) {
+    DataFolder folder("/proc/handhold-cannot-exist");
+    EXPECT_FALSE(folder.Usable());
+    EXPECT_THROW(folder.WriteAtomic("/x.dat", std::string_view("x")), StorageError);
+    std::string error;
+    EXPECT_FALSE(folder.Read("/x.dat", &error).has_value());
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(PreferenceStoreTest, ValuesPersistAcrossARelaunchAndAreWrittenOnlyWhenChanged) {
+    TempDir dir;
+    {
+        Engine e(test::QuietConfig(dir.path()));
+        EXPECT_FALSE(e.prefs().HasKey("Sound"));
+        EXPECT_EQ(e.prefs().GetInt("Sound"), 0);
+        e.prefs().SetInt("Sound", 1);
+        e.prefs().SetInt("WEATHER", -1);
+        e.prefs().SetInt("recordHeight", 2147483647);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.json")));  // written at the end of the frame
+        e.Step();
+        EXPECT_TRUE(std::filesystem::exists(dir.File("prefs.json")));
+        const auto written = std::filesystem::last_write_time(dir.File("prefs.json"));
+        e.prefs().SetInt("Sound", 1);  // same value: nothing to write
+        EXPECT_FALSE(e.prefs().dirty());
+        e.Step();
+        EXPECT_EQ(std::filesystem::last_write_time(dir.File("prefs.json")), written);
+    }
+    Engine again(test::QuietConfig(dir.path()));
+    EXPECT_TRUE(again.prefs().HasKey("Sound"));
+    EXPECT_EQ(again.prefs().GetInt("Sound"), 1);
+    EXPECT_EQ(again.prefs().GetInt("WEATHER"), -1);
+    EXPECT_EQ(again.prefs().GetInt("recordHeight"), 2147483647);
+}
+
+TEST(PreferenceStoreTest, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
+    const char* damaged[] = {"{\"Sound\": 1,", "[1, 2]", "{\"Sound\": \"on\"}", "{\"Sound\": 99999999999}", "\x01\x02garbage"};
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        { std::ofstream(dir.File("prefs.json")) << text; }
+        DataFolder folder(dir.path());
+        Log log;
+        log.SetEchoToStderr(false);
+        PreferenceStore prefs(folder, log);
+        EXPECT_TRUE(prefs.values().empty());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("prefs: damaged preference file"), std::string::npos);
+        EXPECT_EQ(ReadText(folder, "/prefs.json.damaged"), text);  // nothing lost
+        prefs.SetInt("Sound", 1);
+        prefs.Flush();
+        EXPECT_EQ(ReadText(folder, "/prefs.json.damaged"), text);
+        PreferenceStore reread(folder, log);
+        EXPECT_EQ(reread.GetInt("Sound"), 1);
+    }
+}
+
+TEST(LogTest, LinesGoToMemoryAndToTheLogFileInTheDataFolder) {
+    TempDir dir;
+    {
+        Engine e(test::QuietConfig(dir.path()));
+        e.log().Write("first line");
+        e.log().Write("second line");
+        EXPECT_TRUE(e.log().Contains("second line"));
+    }
+    std::ifstream in(dir.File("handhold.log"));
+    std::string a, b;
+    std::getline(in, a);
+    std::getline(in, b);
+    EXPECT_EQ(a, "first line");
+    EXPECT_EQ(b, "second line");
+}
+
+}  // namespace
+}  // namespace hh
