@@ -1,0 +1,1 @@
+"""The art families of Handhold, one module each; assets/make_art.py runs them all."""
