@@ -2,9 +2,13 @@
 // the level timer.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "camera/camera_control.hpp"
 #include "climb/climb_scene.hpp"
 #include "climber/floor_control.hpp"
+#include "platform/physics/hinge_joint.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/video/sprite_renderer.hpp"
 #include "platform/video/text_label.hpp"
 #include "ui/timer.hpp"
@@ -156,7 +160,7 @@ TEST(LevelTimer, AnUntimedLevelNeverRunsAndStaysHidden) {
     EXPECT_FALSE(timer.running());
 }
 
-TEST(LevelTimer, TheFiveSecondLevelCountsDownFromTheFirstLeapAndTimesOutIntoADeath) {
+TEST(LevelTimer, TheFiveSecondLevelCountsDownFromTheFirstLeapAndTimesOutIntoABurst) {
     test::ClimbScene t;
     t.PlayLevel(11);
     Timer& timer = *t.gc().timer->GetComponent<Timer>();
@@ -164,17 +168,45 @@ TEST(LevelTimer, TheFiveSecondLevelCountsDownFromTheFirstLeapAndTimesOutIntoADea
     EXPECT_EQ(timer.timerText->text(), "00:05:00");
     t.Run(30);
     EXPECT_EQ(timer.timerText->text(), "00:05:00");  // waits for the first leap
-    t.Leap();
+    t.Leap();  // the clock ticks in the leap frame already: 300 ticks run out 299 frames later
     EXPECT_TRUE(timer.running());
     t.Run(60);
-    EXPECT_NEAR(timer.startTime, 4.0f, 0.02f);  // 60 or 61 ticks, as the leap frame's tick falls
-    EXPECT_EQ(timer.timerText->text(), Timer::FormatTime(timer.startTime));
-    // The climber hangs from the start grip while the clock runs out.
-    for (int i = 0; i < 400 && timer.running(); ++i) t.Run(1);
+    EXPECT_NEAR(timer.startTime, 5.0f - 61.0f / 60.0f, 1e-4f);
+    EXPECT_EQ(timer.timerText->text(), "00:03:98");
+    // The climber hangs from the start grip while the clock runs out: 298 frames after the leap
+    // the last hundredth shows, the next frame's tick crosses zero.
+    t.Run(238);
+    EXPECT_TRUE(timer.running());
+    EXPECT_TRUE(t.climber().isAlive);
+    EXPECT_EQ(timer.timerText->text(), "00:00:01");
+    t.Run(1);
     EXPECT_FALSE(timer.running());
     EXPECT_LT(timer.startTime, 0.0f);
     EXPECT_EQ(timer.timerText->text(), "00:00:00");
-    EXPECT_FALSE(t.climber().isAlive);  // burst apart: the time-out ends the climb as a death
+    // Burst apart: the time-out ends the climb as a death, the limbs off their hinges.
+    EXPECT_FALSE(t.climber().isAlive);
+    EXPECT_FALSE(t.gc().levelWon);
+    for (RigidBody* limb : {t.climber().playerArmLeft, t.climber().playerLegRight})
+        EXPECT_FALSE(limb->object().GetComponent<HingeJoint>()->jointEnabled()) << limb->object().name();
+}
+
+TEST(LevelTimer, AWinOrADeathFreezesTheClockWhereItStands) {
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "death");
+        test::ClimbScene t;
+        t.PlayLevel(11);
+        Timer& timer = *t.gc().timer->GetComponent<Timer>();
+        t.Leap();
+        t.Run(30);
+        win ? t.gc().WinLevel() : t.gc().Die();
+        EXPECT_FALSE(timer.running());
+        const float left = timer.startTime;
+        const std::string shown = timer.timerText->text();
+        EXPECT_EQ(shown, Timer::FormatTime(left));
+        t.Run(6 * 60);  // past the time-out
+        EXPECT_EQ(timer.startTime, left);
+        EXPECT_EQ(timer.timerText->text(), shown);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/autoplay.hpp"
 #include "climb/climb_scene.hpp"
 
 namespace hh {
@@ -19,6 +20,15 @@ std::vector<Shown> Ring(const GameControl& gc) {
     std::vector<Shown> out;
     for (const SceneObject* g : gc.gripList) out.push_back({g->position().y, g->activeSelf()});
     return out;
+}
+
+// The window's rule for every grip of the ring: shown exactly when it stands between height 3
+// and `top` (the start grip at 3.75 fits it too).
+void ExpectShownBetweenThreeAnd(const GameControl& gc, float top) {
+    for (const SceneObject* g : gc.gripList) {
+        const float y = g->position().y;
+        EXPECT_EQ(g->activeSelf(), y >= 3.0f && y <= top) << "grip at " << y << " below " << top;
+    }
 }
 
 TEST(GripPlacement, ATenMetreLevelShowsTheThreeHoldsBelowTheGoalAndTheStartGrip) {
@@ -79,7 +89,7 @@ TEST(GripPlacement, GripChanceDecidesOneHoldPairsOnAlternatingSidesStartingLeft)
     }
 }
 
-TEST(GripPlacement, WindowStepsMoveFourGripsAndNeverShowOneAboveTheLevel) {
+TEST(GripPlacement, WindowStepsMoveFourGripsAndShowThoseWithinTheLevel) {
     test::ClimbScene t;
     t.PlayLevel(1);  // 20 m
     GameControl& gc = t.gc();
@@ -102,14 +112,51 @@ TEST(GripPlacement, WindowStepsMoveFourGripsAndNeverShowOneAboveTheLevel) {
     }
     for (int i = 4; i < 16; ++i) EXPECT_FLOAT_EQ(gc.gripList[static_cast<size_t>(i)]->position().y, before[static_cast<size_t>(i)].y);
 
-    // Higher up on a tall level the new grips show up to the level's height.
+    // On a tall level every step shows its grips up to the level's height, on the way up past
+    // the top of the level and back down to the floor.
     t.PlayLevel(5);  // 100 m
-    for (int step = 0; step < 9; ++step) t.gc().PlaceGripsRand(1);
-    for (const SceneObject* g : t.gc().gripList) {
-        if (g->position().y > 100.0f) {
-            EXPECT_FALSE(g->activeSelf()) << g->position().y;
+    ExpectShownBetweenThreeAnd(t.gc(), 100.0f);
+    for (const int dir : {1, -1}) {
+        for (int step = 0; step < 9; ++step) {
+            SCOPED_TRACE(dir * (step + 1));
+            t.gc().PlaceGripsRand(dir);
+            ExpectShownBetweenThreeAnd(t.gc(), 100.0f);
         }
     }
+    EXPECT_FLOAT_EQ(t.gc().gripPosition, 0.0f);
+}
+
+TEST(GripPlacement, AfterAWinTheWindowReachesUpToTheNextLevel) {
+    test::ClimbScene t;
+    t.PlayLevel(1);  // 20 m
+    GameControl& gc = t.gc();
+    gc.WinLevel();
+    // The scene still shows the won level while the selection has moved on to 30 m.
+    ASSERT_EQ(gc.currentLevel, 1);
+    ASSERT_EQ(t.data().GetCurrentLevel(), 2);
+    EXPECT_FLOAT_EQ(gc.LevelHeight(), 30.0f);
+    gc.PlaceGripsRand(1);  // 21.5 to 29: above the won level, within the next one
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(gc.gripList[static_cast<size_t>(i)]->activeSelf()) << i;
+    ExpectShownBetweenThreeAnd(gc, 30.0f);
+}
+
+// A real climb past the first window: on a 30 m level every hold above 18.75 m is one that a
+// window step has shown, so the built-in player can only win with the steps working.
+TEST(GripPlacement, TheBuiltInPlayerClimbsAThirtyMetreLevel) {
+    test::ClimbScene t;
+    t.engine.random().Seed(4);  // a layout it wins in about 740 frames
+    t.PlayLevel(2);
+    AutoPlayer player;
+    int frames = 0;
+    const PlayerPhysicsControl& climber = t.climber();
+    while (frames < 6000 && !t.gc().levelWon && !(climber.isStarted && !climber.isAlive)) {
+        t.engine.input().BeginFrame();
+        player.Feed(t.engine, t.engine.input());
+        t.engine.Step();
+        ++frames;
+    }
+    EXPECT_TRUE(t.gc().levelWon) << "highest hold " << climber.heightRecord << " m after " << frames << " frames";
+    EXPECT_GT(climber.heightRecord, 18.75f);
 }
 
 TEST(GripPlacement, CheckIndexWrapsAroundTheRing) {

@@ -1,6 +1,5 @@
 // The climber's ends of a climb in the real "Main" scene, with the real climb controller:
-// landing on the armed floor, dropping below height 0, reaching the goal's trigger and the
-// time-out burst.
+// landing on the armed floor, dropping below height 0 and reaching the goal's trigger.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +7,6 @@
 #include "../climb/climb_scene.hpp"
 #include "climber/floor_control.hpp"
 #include "platform/physics/box_collider.hpp"
-#include "platform/physics/hinge_joint.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/video/button.hpp"
 
@@ -56,24 +54,14 @@ TEST(ClimberInMain, BelowHeightZeroDiesUnlessTouchIsHeld) {
     }
 }
 
-TEST(ClimberInMain, TheGoalTriggerWinsAndTheTimeOutBurstsTheRig) {
-    {
-        ClimbScene t;
-        t.Leap();
-        t.Run(5);
-        t.gc().playerActive->SetPosition(t.gc().goal->position());
-        t.Run(2);
-        EXPECT_TRUE(t.gc().levelWon);
-        EXPECT_FALSE(t.gc().playerActive->activeSelf());
-    }
+TEST(ClimberInMain, TheGoalTriggerWins) {
     ClimbScene t;
-    t.PlayLevel(11);  // 10 m in 5 s
     t.Leap();
-    t.Run(5 * 60 + 5);
-    EXPECT_FALSE(t.climber().isAlive);
-    EXPECT_FALSE(t.gc().levelWon);
-    for (RigidBody* limb : {t.climber().playerArmLeft, t.climber().playerLegRight})
-        EXPECT_FALSE(limb->object().GetComponent<HingeJoint>()->jointEnabled());
+    t.Run(5);
+    t.gc().playerActive->SetPosition(t.gc().goal->position());
+    t.Run(2);
+    EXPECT_TRUE(t.gc().levelWon);
+    EXPECT_FALSE(t.gc().playerActive->activeSelf());
 }
 
 TEST(ClimberInMain, ATouchThatPressesAButtonNeverAlsoLeaps) {

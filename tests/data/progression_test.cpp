@@ -28,16 +28,18 @@ TEST_F(Progression, LevelWonTable) {
         int selected;
         bool wonBefore;  // the selected level was won already
         bool level10Won, level21Won;
+        int recordBefore;  // "recordHeight" when the win comes
         int selectedAfter;
         bool newCharacter;
         int dp;
+        int recordAfter;  // the level's height only when it beats the record
     } cases[] = {
-        {"first win of level 0", 0, false, false, false, 1, true, 0},
-        {"repeated win of level 0", 0, true, false, false, 1, false, 0},
-        {"level 10, level 21 not won", 10, false, false, false, 11, true, 0},
-        {"level 10 with level 21 won", 10, false, false, true, 11, true, 1},
-        {"level 21 with level 10 not won", 21, false, false, false, 0, true, 0},
-        {"level 21 with level 10 won", 21, false, true, false, 0, true, 1},
+        {"first win of level 0", 0, false, false, false, 0, 1, true, 0, 10},
+        {"repeated win of level 0 below the record", 0, true, false, false, 500, 1, false, 0, 500},
+        {"level 10, level 21 not won", 10, false, false, false, 4999, 11, true, 0, 5000},
+        {"level 10 with level 21 won", 10, false, false, true, 5000, 11, true, 1, 5000},
+        {"level 21 with level 10 not won", 21, false, false, false, 9, 0, true, 0, 5000},
+        {"level 21 with level 10 won", 21, false, true, false, 6000, 0, true, 1, 6000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,6 +50,7 @@ TEST_F(Progression, LevelWonTable) {
         if (c.wonBefore) MarkWon(c.selected);
         if (c.level10Won) MarkWon(10);
         if (c.level21Won) MarkWon(21);
+        engine->prefs().SetInt("recordHeight", c.recordBefore);
         engine->log().Clear();
         dm->LevelWon();
         EXPECT_EQ(dm->getMainData()->selectedLevel, c.selectedAfter);
@@ -61,7 +64,7 @@ TEST_F(Progression, LevelWonTable) {
         EXPECT_EQ(dm->CharacterStatus(1), c.newCharacter);
         EXPECT_EQ(Pref("DP"), c.dp);
         EXPECT_EQ(engine->prefs().HasKey("DP"), c.dp == 1);
-        EXPECT_GE(Pref("recordHeight"), static_cast<int>(dm->levelHeight(c.selected)));
+        EXPECT_EQ(Pref("recordHeight"), c.recordAfter);
         EXPECT_TRUE(engine->log().Contains("Level Won 0"));
         EXPECT_EQ(engine->log().Contains("gothere"), c.selected < 21);
         // Both files hold what memory holds.

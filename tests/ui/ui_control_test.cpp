@@ -140,17 +140,38 @@ TEST(EndOfClimb, DeathWinAndUnlockShowTheirButtonsAndTexts) {
     }
 }
 
-TEST(EndOfClimb, TheUnlockButtonRevealsTheNextCharacterThenTheEndPanel) {
-    ScreensScene t;
-    UIControl& ui = t.ui();
-    t.data().UnlockNextCharacter();  // one character waits to be revealed
-    t.gc().Die();
-    ASSERT_TRUE(t.Shown(ui.buttonUnlock));
-    EXPECT_FALSE(t.Shown(ui.buttonDie));
-    ui.UnlockCharacter();
-    EXPECT_TRUE(t.gc().playerUnlocked->activeSelf());
-    EXPECT_TRUE(t.Shown(ui.buttonDie));
-    EXPECT_FALSE(t.Shown(ui.buttonUnlock));
+TEST(EndOfClimb, TheUnlockButtonRevealsTheNextCharacterAsideThenTheEndPanel) {
+    // After a death the new character stands 1.5 right of the centre line at the camera's
+    // height; after a win 5 above the goal, 1.5 to the side away from the win figure, which
+    // stands where the climber was.
+    struct Case {
+        bool win;
+        float climberX;
+        float figureX;
+    };
+    for (const Case c : {Case{false, 0.8f, 1.5f}, Case{true, 0.8f, -1.5f}, Case{true, -0.8f, 1.5f}}) {
+        SCOPED_TRACE(std::string(c.win ? "win" : "death") + " at x " + std::to_string(c.climberX));
+        ScreensScene t;
+        UIControl& ui = t.ui();
+        GameControl& gc = t.gc();
+        gc.playerActive->SetPosition({c.climberX, 1});
+        if (c.win) {
+            gc.WinLevel();  // the first win of level 0 unlocks a character
+        } else {
+            t.data().UnlockNextCharacter();  // one character waits to be revealed
+            gc.Die();
+        }
+        ASSERT_TRUE(t.Shown(ui.buttonUnlock));
+        EXPECT_FALSE(t.Shown(ui.buttonDie));
+        EXPECT_FALSE(t.Shown(ui.buttonNext));
+        ui.UnlockCharacter();
+        EXPECT_TRUE(gc.playerUnlocked->activeSelf());
+        const Vec2 expected = c.win ? gc.goal->position() + Vec2{c.figureX, 5} : Vec2{c.figureX, gc.getCamPos()};
+        EXPECT_EQ(gc.playerUnlocked->position(), expected);
+        EXPECT_EQ(t.Shown(ui.buttonDie), !c.win);
+        EXPECT_EQ(t.Shown(ui.buttonNext), c.win);
+        EXPECT_FALSE(t.Shown(ui.buttonUnlock));
+    }
 }
 
 TEST(Restart, OpensTheDancePartyOnlyFromTheFirstLevelOfARowOnceItIsUnlocked) {
