@@ -8,6 +8,8 @@ bash scripts/setup.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHANDHOLD_SANITIZE=ON >/dev/null
 cmake --build build-test
 export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+# setup.sh has just installed the test peers (mono, Xvfb, xdotool): here their tests run, never skip.
+unset HANDHOLD_SKIP_PEERS
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

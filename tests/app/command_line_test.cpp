@@ -1,6 +1,8 @@
 // The game's command line, run as a real process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/run_game.hpp"
 #include "support/temp_dir.hpp"
 
@@ -31,7 +33,7 @@ TEST(CommandLineTest, AnUnknownOptionOrABadValuePrintsOneLineAndFails) {
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         const auto run = RunGameBinary(args);
-        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(Lines(run.err), 1) << run.err;
     }
 }
@@ -47,7 +49,7 @@ TEST(CommandLineTest, AMalformedReplayLineIsReportedWithItsNumberAndTheRunDoesNo
                                     dir.File("r.txt"), "--state", dir.File("s.json")});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("r.txt:2: touch X and Y must be numbers from 0 to 1"), std::string::npos) << run.err;
-    EXPECT_EQ(test::ReadFile(dir.File("s.json")), "");  // nothing ran
+    EXPECT_FALSE(std::filesystem::exists(dir.File("s.json"))) << "nothing ran";
 }
 
 TEST(CommandLineTest, WithoutADisplayTheWindowedGameSaysSoAndExits) {

@@ -1,11 +1,13 @@
-// Whole headless runs of the game binary: determinism of replays, screenshots, the state file.
+// Whole headless runs of the game binary: determinism of replays, screenshots, recordings.
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "support/png_image.hpp"
 #include "support/run_game.hpp"
 #include "support/temp_dir.hpp"
 
@@ -16,39 +18,52 @@ using test::ReadFile;
 using test::RunGameBinary;
 using test::TempDir;
 
-// Width and height from a PNG's IHDR chunk; {0, 0} when the file is not a PNG.
-std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& bytes) {
-    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
-    const auto be32 = [&](size_t at) {
-        return (std::uint32_t(std::uint8_t(bytes[at])) << 24) | (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
-               (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
-    };
-    return {be32(16), be32(20)};
+// Width and height of a screenshot; {0, 0} when it is not a readable PNG.
+std::pair<int, int> PngSize(const std::string& path) {
+    const test::Image img = test::ReadPng(path);
+    return {img.w, img.h};
 }
 
-TEST(HeadlessRunTest, TheSameReplayAndSeedGiveByteIdenticalStateFiles) {
+// Five leaps at bad moments that, with the built-in player tapping beside them on seed 1, end in
+// a fall to the floor; then the death panel's restart pressed every 20 frames from frame 400 (a
+// press that finds no shown button only logs). After the restart the built-in player alone
+// catches hold after hold up to the win, near frame 940.
+std::string DeathAndRestart() {
+    std::string replay = "30 touch 0.5 0.2\n80 touch 0.5 0.2\n130 touch 0.5 0.2\n180 touch 0.5 0.2\n230 touch 0.5 0.2\n";
+    for (int f = 400; f <= 600; f += 20) replay += std::to_string(f) + " button buttonDie\n";
+    return replay;
+}
+
+TEST(HeadlessRunTest, TheSameSeedAndInputGiveByteIdenticalStateFilesThroughADeathARestartAndAWin) {
     TempDir dir;
-    {
-        std::ofstream r(dir.File("r.txt"));
-        r << "# taps in and out of the leap zone, and keys\n"
-             "3 touch 0.5 0.2\n10 touch 0.9 0.9\n11 key A\n40 touch 0.1 0.05\n41 key L\n";
-    }
-    std::string states[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::string data = dir.File("data" + std::to_string(i));
-        const std::string state = dir.File("s" + std::to_string(i) + ".json");
-        const auto run = RunGameBinary({"--headless", "--frames", "120", "--seed", "99", "--data-dir", data, "--replay",
-                                        dir.File("r.txt"), "--state", state});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        states[i] = ReadFile(state);
-    }
-    EXPECT_FALSE(states[0].empty());
-    EXPECT_EQ(states[0], states[1]);
-    const auto json = nlohmann::json::parse(states[0]);
-    EXPECT_EQ(json["frame"], 120);
-    EXPECT_TRUE(json.contains("scene"));
-    EXPECT_TRUE(json["log"].is_array());
-    EXPECT_TRUE(json["prefs"].is_object());
+    std::ofstream(dir.File("r.txt")) << DeathAndRestart();
+    auto play = [&](const std::string& name, const char* seed) {
+        const std::string state = dir.File(name + ".json");
+        const auto run = RunGameBinary({"--headless", "--frames", "1100", "--seed", seed, "--autoplay", "--data-dir",
+                                        dir.File(name), "--replay", dir.File("r.txt"), "--state", state});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return ReadFile(state);
+    };
+    const std::string first = play("a", "1");
+    const std::string again = play("b", "1");
+    const std::string otherSeed = play("c", "2");
+    EXPECT_EQ(first, again);
+
+    const auto json = nlohmann::json::parse(first, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << first;
+    EXPECT_EQ(json["frame"], 1100);
+    EXPECT_EQ(json["scene"], "Main");
+    const auto& log = json["log"];
+    // The restart at frame 400 found its button (the climber had died); the next press did not.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "replay: no shown button buttonDie at frame 400"), 0) << log.dump();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "replay: no shown button buttonDie at frame 420"), 1) << log.dump();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "UI10m"), 2) << "the level started again";
+    EXPECT_EQ(json["climb"]["isAlive"], true);
+    EXPECT_EQ(json["climb"]["levelWon"], true) << "the player caught every hold to the top";
+
+    const auto other = nlohmann::json::parse(otherSeed, nullptr, false);
+    ASSERT_TRUE(other.is_object()) << otherSeed;
+    EXPECT_NE(other["climb"], json["climb"]) << "another seed, another climb";
 }
 
 TEST(HeadlessRunTest, ScreenshotsHaveTheRequestedSizeAndTheDefaultIsPortrait540x960) {
@@ -56,18 +71,18 @@ TEST(HeadlessRunTest, ScreenshotsHaveTheRequestedSizeAndTheDefaultIsPortrait540x
     const auto run = RunGameBinary({"--headless", "--frames", "6", "--data-dir", dir.File("d"), "--screenshot",
                                     "5:" + dir.File("f.png"), "--screenshot", "6:" + dir.File("g.png"), "--size", "540x960"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(PngSize(ReadFile(dir.File("f.png"))), (std::pair<std::uint32_t, std::uint32_t>{540, 960}));
-    EXPECT_EQ(PngSize(ReadFile(dir.File("g.png"))), (std::pair<std::uint32_t, std::uint32_t>{540, 960}));
+    EXPECT_EQ(PngSize(dir.File("f.png")), (std::pair<int, int>{540, 960}));
+    EXPECT_EQ(PngSize(dir.File("g.png")), (std::pair<int, int>{540, 960}));
 
     const auto other = RunGameBinary({"--headless", "--frames", "2", "--data-dir", dir.File("d"), "--screenshot",
                                       "1:" + dir.File("h.png"), "--size", "300x400"});
     ASSERT_EQ(other.exitCode, 0) << other.err;
-    EXPECT_EQ(PngSize(ReadFile(dir.File("h.png"))), (std::pair<std::uint32_t, std::uint32_t>{300, 400}));
+    EXPECT_EQ(PngSize(dir.File("h.png")), (std::pair<int, int>{300, 400}));
 
     const auto byDefault = RunGameBinary({"--headless", "--frames", "1", "--data-dir", dir.File("d"), "--screenshot",
                                           "1:" + dir.File("i.png")});
     ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err;
-    EXPECT_EQ(PngSize(ReadFile(dir.File("i.png"))), (std::pair<std::uint32_t, std::uint32_t>{540, 960}));
+    EXPECT_EQ(PngSize(dir.File("i.png")), (std::pair<int, int>{540, 960}));
 }
 
 TEST(HeadlessRunTest, ARecordingReplaysToTheSameInput) {

@@ -8,44 +8,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/peers.hpp"
 #include "support/run_game.hpp"
 #include "support/temp_dir.hpp"
-
-extern char** environ;
 
 namespace hh {
 namespace {
 
+using test::ReadFile;
 using test::TempDir;
 
-bool HaveTool(const char* name) {
-    const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& logPath) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        if (std::freopen(logPath.c_str(), "w", stdout) == nullptr || std::freopen(logPath.c_str(), "a", stderr) == nullptr)
-            ::_exit(127);
-        std::vector<std::string> copies = args;
-        std::vector<char*> argv;
-        for (std::string& a : copies) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return pid;
-}
+// The game runs a 540x960 window; clicks are in its pixels, top-left origin.
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
 
 std::string Capture(const std::string& cmd) {
     std::string out;
@@ -58,30 +45,56 @@ std::string Capture(const std::string& cmd) {
     return out;
 }
 
-// A private X server for one test; stopped with the object.
+// Polls `done` every 25 ms for up to 10 s; whether it came true.
+bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return done();
+}
+
+// The touches of a --record file, as written: X and Y from 0 to 1, bottom-left origin.
+std::vector<std::pair<double, double>> RecordedTouches(const std::string& record) {
+    std::vector<std::pair<double, double>> touches;
+    std::istringstream in(ReadFile(record));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream ss(line);
+        long long frame = 0;
+        std::string kind;
+        double x = 0, y = 0;
+        if (ss >> frame >> kind >> x >> y && kind == "touch") touches.emplace_back(x, y);
+    }
+    return touches;
+}
+
+// A private X server for one test, stopped with the object. It picks a free display itself
+// and writes the number to a pipe (-displayfd) once it takes connections, so parallel runs
+// never race for one.
 class Xvfb {
 public:
-    explicit Xvfb(const TempDir& dir) {
-        for (int d = 90 + static_cast<int>(::getpid() % 50); d < 200 && pid_ <= 0; ++d) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(d))) continue;
-            display_ = ":" + std::to_string(d);
-            pid_ = Spawn({"Xvfb", display_, "-screen", "0", "800x1100x24", "-nolisten", "tcp"}, {}, dir.File("xvfb.log"));
-            for (int i = 0; i < 100 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(d)); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(d))) {
-                ::kill(pid_, SIGTERM);
-                ::waitpid(pid_, nullptr, 0);
-                pid_ = -1;
-            }
-        }
+    explicit Xvfb(const std::string& logPath) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = test::Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x1100x24", "-nolisten", "tcp"},
+                           {}, logPath, logPath);
+        ::close(fds[1]);
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&ready, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (c == '\n' && !number.empty()) display_ = ":" + number;
     }
     ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        test::WaitExit(pid_);
     }
-    bool running() const { return pid_ > 0; }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    // Empty when the server did not start.
     const std::string& display() const { return display_; }
 
 private:
@@ -89,92 +102,112 @@ private:
     std::string display_;
 };
 
-TEST(WindowTest, AnXdotoolClickIsRecordedAsATouchAtTheSameSpot) {
-    if (!HaveTool("Xvfb") || !HaveTool("xdotool")) {
-        if (std::getenv("CI") != nullptr) FAIL() << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
-        GTEST_SKIP() << "Xvfb or xdotool missing";
-    }
+// The game in a window on its own X server, recording its input and writing its state at exit.
+class WindowTest : public ::testing::Test {
+protected:
     TempDir dir;
-    Xvfb x(dir);
-    ASSERT_TRUE(x.running());
-    const std::string display = "DISPLAY=" + x.display();
     const std::string record = dir.File("clicks.txt");
-    const pid_t game = Spawn({HANDHOLD_BINARY, "--mute", "--size", "540x960", "--data-dir", dir.File("data"), "--record",
-                              record, "--state", dir.File("state.json")},
-                             // Mesa's GL driver keeps a few allocations until exit that LeakSanitizer cannot name.
-                             {display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, dir.File("game.log"));
-    const std::string env = "DISPLAY=" + x.display() + " ";
-    const std::string window = Capture(env + "timeout 30 xdotool search --sync --onlyvisible --name '^Handhold$' 2>/dev/null | head -n 1");
-    ASSERT_FALSE(window.empty()) << test::ReadFile(dir.File("game.log"));
-    // Two clicks at known window pixels (top-left origin).
-    const int clicks[][2] = {{135, 720}, {400, 100}};
-    for (const auto& c : clicks) {
-        std::system((env + "xdotool mousemove --window " + window + " " + std::to_string(c[0]) + " " + std::to_string(c[1]) +
+    const std::string gameLog = dir.File("game.log");
+
+    void SetUp() override { REQUIRE_PEERS(test::kXvfb, test::kXdotool); }
+    void TearDown() override {
+        if (game_ > 0) StopGame();
+    }
+
+    // Starts the server and the game and finds the game's window.
+    void Launch() {
+        xvfb_ = std::make_unique<Xvfb>(dir.File("xvfb.log"));
+        ASSERT_FALSE(xvfb_->display().empty()) << ReadFile(dir.File("xvfb.log"));
+        onDisplay_ = "DISPLAY=" + xvfb_->display() + " ";
+        game_ = test::Spawn({HANDHOLD_BINARY, "--mute", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                             "--data-dir", dir.File("data"), "--record", record, "--state", dir.File("state.json")},
+                            // Mesa's GL driver keeps a few allocations until exit that LeakSanitizer cannot name.
+                            {"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, gameLog,
+                            gameLog);
+        window_ = Capture(onDisplay_ + "timeout 30 xdotool search --sync --onlyvisible --name '^Handhold$' 2>/dev/null | head -n 1");
+        ASSERT_FALSE(window_.empty()) << ReadFile(gameLog);
+    }
+
+    // Clicks at window pixel (x, y) and waits until the game has read the click: its recording
+    // holds one touch more. A click the game never read fails here, not as a lost touch later.
+    void Click(int x, int y) {
+        const size_t before = RecordedTouches(record).size();
+        std::system((onDisplay_ + "xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) +
                      " click 1")
                         .c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(WaitUntil([&] { return RecordedTouches(record).size() > before; }))
+            << "click at " << x << ", " << y << " not read\n"
+            << ReadFile(gameLog);
     }
-    ::kill(game, SIGTERM);  // SDL turns this into a quit event: the game ends normally
-    int status = 0;
-    ::waitpid(game, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::ReadFile(dir.File("game.log"));
 
-    std::ifstream in(record);
-    std::string line;
-    std::vector<std::pair<double, double>> touches;
-    while (std::getline(in, line)) {
-        std::istringstream ss(line);
-        long long frame = 0;
-        std::string kind;
-        double tx = 0, ty = 0;
-        if (ss >> frame >> kind >> tx >> ty && kind == "touch") touches.emplace_back(tx, ty);
+    // SIGTERM, which SDL turns into a quit event: the game ends normally. Its exit status.
+    int StopGame() {
+        ::kill(game_, SIGTERM);
+        const int status = test::WaitExit(game_);
+        game_ = -1;
+        return status;
     }
-    ASSERT_EQ(touches.size(), 2u) << test::ReadFile(record);
+
+    nlohmann::json State() const { return nlohmann::json::parse(ReadFile(dir.File("state.json")), nullptr, false); }
+
+private:
+    std::unique_ptr<Xvfb> xvfb_;
+    std::string onDisplay_;  // "DISPLAY=:N ", the prefix of every xdotool command
+    pid_t game_ = -1;
+    std::string window_;
+};
+
+TEST_F(WindowTest, AnXdotoolClickIsRecordedAsATouchAtTheSameSpot) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const int clicks[][2] = {{135, 720}, {400, 100}};
+    for (const auto& c : clicks) Click(c[0], c[1]);
+    // A touch is recorded in the frame that reads it, before that frame's step; the quit is read
+    // at the next frame, so the first click's leap has run.
+    EXPECT_EQ(StopGame(), 0) << ReadFile(gameLog);
+
+    const auto touches = RecordedTouches(record);
+    ASSERT_EQ(touches.size(), 2u) << ReadFile(record);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_NEAR(touches[i].first * 540, clicks[i][0], 1.0);
-        EXPECT_NEAR((1 - touches[i].second) * 960, clicks[i][1], 1.0);
+        EXPECT_NEAR(touches[i].first * kWidth, clicks[i][0], 1.0);
+        EXPECT_NEAR((1 - touches[i].second) * kHeight, clicks[i][1], 1.0);
     }
     // The first click lies in the leap zone (a quarter up, a quarter across): the climb began.
-    const auto state = nlohmann::json::parse(test::ReadFile(dir.File("state.json")), nullptr, false);
+    const auto state = State();
     ASSERT_TRUE(state.is_object());
     EXPECT_EQ(state["scene"], "Main");
     EXPECT_EQ(state["climb"]["isStarted"], true);
 }
 
-// The centre of the shown button `name` in window pixels (top-left origin) of a 540x960
-// window, from a headless run with the same input so far.
+// The centre of the shown button `name` in window pixels, from a headless run with the same
+// input so far.
 bool ButtonCentre(const TempDir& dir, const std::string& replay, const std::string& name, int* x, int* y) {
     const std::string replayPath = dir.File("probe.txt");
     std::ofstream(replayPath) << replay;
-    const auto run = test::RunGameBinary({"--headless", "--size", "540x960", "--frames", "60", "--data-dir",
-                                          dir.File("probe"), "--replay", replayPath, "--state", dir.File("probe.json")});
+    const auto run = test::RunGameBinary({"--headless", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                          "--frames", "60", "--data-dir", dir.File("probe"), "--replay", replayPath,
+                                          "--state", dir.File("probe.json")});
     if (run.exitCode != 0) return false;
-    const auto state = nlohmann::json::parse(test::ReadFile(dir.File("probe.json")), nullptr, false);
+    const auto state = nlohmann::json::parse(ReadFile(dir.File("probe.json")), nullptr, false);
     std::filesystem::remove_all(dir.File("probe"));
     if (!state.is_object()) return false;
     for (const auto& b : state["ui"]["buttons"]) {
         if (b["name"] != name) continue;
         const auto& r = b["rect"];
-        *x = static_cast<int>(540 * (r[0].get<double>() + r[2].get<double>() / 2));
-        *y = static_cast<int>(960 * (1 - r[1].get<double>() - r[3].get<double>() / 2));
+        *x = static_cast<int>(kWidth * (r[0].get<double>() + r[2].get<double>() / 2));
+        *y = static_cast<int>(kHeight * (1 - r[1].get<double>() - r[3].get<double>() / 2));
         return true;
     }
     return false;
 }
 
-int RecordedTouches(const std::string& record) {
-    std::ifstream in(record);
+int LinesEqualTo(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
     int n = 0;
-    for (std::string line; std::getline(in, line);) n += !line.empty() && line[0] != '#' && line.find(" touch ") != std::string::npos;
+    for (std::string l; std::getline(in, l);) n += l == line;
     return n;
 }
 
-TEST(WindowTest, ClicksOpenTheMenuAndTheLevelSelectAndPickALevel) {
-    if (!HaveTool("Xvfb") || !HaveTool("xdotool")) {
-        if (std::getenv("CI") != nullptr) FAIL() << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
-        GTEST_SKIP() << "Xvfb or xdotool missing";
-    }
-    TempDir dir;
+TEST_F(WindowTest, ClicksOpenTheMenuAndTheLevelSelectAndPickALevel) {
     // Where each button stands once the ones before it were pressed.
     const std::vector<std::string> names = {"buttonMenu", "buttonLevelSelect", "level0"};
     std::vector<std::pair<int, int>> at;
@@ -186,35 +219,20 @@ TEST(WindowTest, ClicksOpenTheMenuAndTheLevelSelectAndPickALevel) {
         replay += std::to_string(10 + 15 * static_cast<int>(at.size())) + " button " + name + "\n";
     }
 
-    Xvfb xvfb(dir);
-    ASSERT_TRUE(xvfb.running());
-    const std::string record = dir.File("clicks.txt");
-    const pid_t game = Spawn({HANDHOLD_BINARY, "--mute", "--size", "540x960", "--data-dir", dir.File("data"), "--record",
-                              record, "--state", dir.File("state.json")},
-                             {"DISPLAY=" + xvfb.display(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
-                             dir.File("game.log"));
-    const std::string env = "DISPLAY=" + xvfb.display() + " ";
-    const std::string window = Capture(env + "timeout 30 xdotool search --sync --onlyvisible --name '^Handhold$' 2>/dev/null | head -n 1");
-    ASSERT_FALSE(window.empty()) << test::ReadFile(dir.File("game.log"));
-    for (size_t i = 0; i < at.size(); ++i) {
-        std::system((env + "xdotool mousemove --window " + window + " " + std::to_string(at[i].first) + " " +
-                     std::to_string(at[i].second) + " click 1")
-                        .c_str());
-        // The game has read the click once it is recorded; the press runs a frame later, and the
-        // next panel needs a few frames more before it takes a click.
-        for (int wait = 0; wait < 200 && RecordedTouches(record) <= static_cast<int>(i); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    for (const auto& [x, y] : at) {
+        Click(x, y);
+        // A button is pressed when its touch ends, a frame or so after it was read, and the next
+        // panel needs a few frames more before it takes a click.
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    ::kill(game, SIGTERM);
-    int status = 0;
-    ::waitpid(game, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::ReadFile(dir.File("game.log"));
-    EXPECT_EQ(RecordedTouches(record), 3) << test::ReadFile(record);
+    // Picking level 0 restarts the scene on it: the level's name is shown a second time.
+    EXPECT_TRUE(WaitUntil([&] { return LinesEqualTo(ReadFile(gameLog), "UI10m") == 2; })) << ReadFile(gameLog);
+    EXPECT_EQ(StopGame(), 0) << ReadFile(gameLog);
+    EXPECT_EQ(RecordedTouches(record).size(), 3u) << ReadFile(record);
 
-    const auto state = nlohmann::json::parse(test::ReadFile(dir.File("state.json")), nullptr, false);
+    const auto state = State();
     ASSERT_TRUE(state.is_object());
-    // Picking level 0 saved it as the selected level and restarted the scene on it.
     EXPECT_EQ(std::count(state["log"].begin(), state["log"].end(), "UI10m"), 2) << state["log"].dump();
     EXPECT_EQ(state["prefs"]["LevelSelect"], 0);
     EXPECT_EQ(state["ui"]["shown"]["panelGame"], true);

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/boot_lines.hpp"
 #include "support/run_game.hpp"
 #include "support/temp_dir.hpp"
 
@@ -11,15 +12,10 @@ namespace {
 
 using test::ReadFile;
 using test::RunGameBinary;
-using Strings = std::vector<std::string>;
+using test::kBootLines;
 
-Strings BootLines(const nlohmann::json& state) {
-    Strings out;
-    for (const auto& l : state["log"]) {
-        const std::string line = l.get<std::string>();
-        if (line.rfind("boot: ", 0) == 0) out.push_back(line);
-    }
-    return out;
+std::vector<std::string> BootLines(const nlohmann::json& state) {
+    return test::BootLines(state["log"].get<std::vector<std::string>>());
 }
 
 TEST(BootBinaryTest, EmptyDataFolderBootsIntoMainWithTheFourFiles) {
@@ -29,8 +25,7 @@ TEST(BootBinaryTest, EmptyDataFolderBootsIntoMainWithTheFourFiles) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto state = nlohmann::json::parse(ReadFile(dir.File("s.json")));
     EXPECT_EQ(state["scene"], "Main");
-    EXPECT_EQ(BootLines(state), (Strings{"boot: AppManager: DATA START", "boot: DataManager: DATA START",
-                                         "boot: DataManager: DATA COMPLETE", "boot: AppManager: DATA BOOT COMPLETE"}));
+    EXPECT_EQ(BootLines(state), kBootLines);
     for (const char* f : {"/zmain.dat", "/zchar.dat", "/zlev.dat", "/zrec.dat"}) EXPECT_FALSE(ReadFile(data + f).empty()) << f;
     const auto& d = state["data"];
     EXPECT_EQ(d["validSetup"], true);
@@ -58,10 +53,7 @@ TEST(BootBinaryTest, DamagedUserFileEndsOnBootAndIsKept) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto state = nlohmann::json::parse(ReadFile(dir.File("s.json")));
     EXPECT_EQ(state["scene"], "Boot");
-    EXPECT_EQ(BootLines(state), (Strings{"boot: AppManager: DATA START", "boot: DataManager: DATA START",
-                                         "boot: DataManager: DATA FAILED: Loading User Data",
-                                         "boot: DataManager: DATA FAILED: setup not complete",
-                                         "boot: AppManager: DATA BOOT FAILED"}));
+    EXPECT_EQ(BootLines(state), test::kDamagedUserFileBootLines);
     EXPECT_EQ(ReadFile(data + "/zmain.dat"), damaged);
     EXPECT_EQ(state["data"]["validSetup"], false);
     EXPECT_TRUE(state["data"]["userData"].is_null());

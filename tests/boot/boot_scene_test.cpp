@@ -11,15 +11,11 @@
 #include "platform/video/text_label.hpp"
 #include "scenes/boot_scene.hpp"
 #include "scenes/start_up_scene.hpp"
+#include "support/boot_lines.hpp"
 #include "support/scene_test.hpp"
 
 namespace hh::test {
 namespace {
-
-using Strings = std::vector<std::string>;
-
-const Strings kBootLines = {"boot: AppManager: DATA START", "boot: DataManager: DATA START",
-                            "boot: DataManager: DATA COMPLETE", "boot: AppManager: DATA BOOT COMPLETE"};
 
 struct BootScene : SceneTest {
     explicit BootScene(bool debug = false) {
@@ -27,12 +23,7 @@ struct BootScene : SceneTest {
         engine.RegisterScene("StartUp", [](Engine& e) { BuildStartUpScene(e); });
         engine.RegisterScene("Main", [](Engine& e) { e.CreateObject("MainMarker"); });
     }
-    Strings BootLines() {
-        Strings out;
-        for (const std::string& l : engine.log().Lines())
-            if (l.rfind("boot: ", 0) == 0) out.push_back(l);
-        return out;
-    }
+    std::vector<std::string> BootLines() { return test::BootLines(engine.log().Lines()); }
     UIBoot& Panel() const { return *UIBoot::instance; }
     void TapBootButton() {
         const Vec2 size = engine.input().screenSize();
@@ -76,10 +67,7 @@ TEST(BootSceneTest, DamagedUserFileStaysOnBootWithTheFileUnchanged) {
     t.engine.LoadSceneNow("Boot");
     t.Run(5);
     EXPECT_EQ(t.engine.sceneName(), "Boot");
-    EXPECT_EQ(t.BootLines(), (Strings{"boot: AppManager: DATA START", "boot: DataManager: DATA START",
-                                      "boot: DataManager: DATA FAILED: Loading User Data",
-                                      "boot: DataManager: DATA FAILED: setup not complete",
-                                      "boot: AppManager: DATA BOOT FAILED"}));
+    EXPECT_EQ(t.BootLines(), kDamagedUserFileBootLines);
     EXPECT_EQ(*t.engine.dataFolder().Read("/zmain.dat"), damaged);
     EXPECT_TRUE(DataStateJson(DataManager::instance)["userData"].is_null());
 }

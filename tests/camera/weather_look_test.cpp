@@ -3,9 +3,7 @@
 // Set HANDHOLD_WEATHER_SHOTS to a folder to keep the four screenshots for a look.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,32 +16,13 @@
 #include "platform/video/particle_effect.hpp"
 #include "platform/video/sprite_renderer.hpp"
 #include "scenes/camera_rig.hpp"
+#include "support/png_image.hpp"
 #include "support/scene_test.hpp"
 
 namespace hh {
 namespace {
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<unsigned> rgb;  // 0xRRGGBB, rows from the top
-    unsigned At(int x, int y) const { return rgb[static_cast<size_t>(y * w + x)]; }
-};
-
-Image Read(const std::string& path) {
-    Image img;
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (raw == nullptr) return img;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    img.w = rgba->w;
-    img.h = rgba->h;
-    for (int y = 0; y < img.h; ++y) {
-        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < img.w; ++x) img.rgb.push_back((row[x * 4] << 16) | (row[x * 4 + 1] << 8) | row[x * 4 + 2]);
-    }
-    SDL_FreeSurface(rgba);
-    return img;
-}
+using test::Image;
 
 unsigned Hex(Color c) {
     auto ch = [](float v) { return static_cast<unsigned>(std::lround(v * 255.0f)); };
@@ -79,9 +58,7 @@ Image DrawWeather(int type, float seconds, bool weather, const std::string& keep
     EXPECT_TRUE(backend->SaveScreenshot(path, &error)) << error;
     if (const char* keep = std::getenv("HANDHOLD_WEATHER_SHOTS"); keep != nullptr && !keepAs.empty())
         std::filesystem::copy_file(path, std::string(keep) + "/" + keepAs, std::filesystem::copy_options::overwrite_existing);
-    Image img = Read(path);
-    img.rgb.shrink_to_fit();
-    return img;
+    return test::ReadPng(path);
 }
 
 int Differing(const Image& a, const Image& b) {

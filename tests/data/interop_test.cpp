@@ -1,15 +1,16 @@
 // The save files against the .NET binary formatter (mono): a small C# peer with the same record
-// classes, compiled here with mcs. Skipped when mono is missing, except on CI, where it fails.
+// classes, compiled here with mcs. A missing mono fails these tests (see support/peers.hpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "data/save_format.hpp"
 #include "support/data_fixture.hpp"
+#include "support/peers.hpp"
 #include "support/run_game.hpp"
 
 namespace hh::test {
@@ -30,11 +31,10 @@ bool Run(const std::string& command, std::string* out = nullptr) {
     return status == 0;
 }
 
-// The peer, built once per test run. Empty when mono or mcs is missing.
+// The peer, built once per test run (after REQUIRE_PEERS found mcs). Empty when mcs failed.
 const std::string& PeerExe() {
     static TempDir buildDir;
     static const std::string exe = [] {
-        if (!Run("command -v mcs && command -v mono")) return std::string();
         const std::string path = buildDir.path() + "/Handhold.exe";
         std::string log;
         if (!Run("mcs -nologo -out:" + path + " " + kPeerSource, &log)) {
@@ -46,12 +46,10 @@ const std::string& PeerExe() {
     return exe;
 }
 
-#define REQUIRE_PEER()                                                                   \
-    do {                                                                                 \
-        if (PeerExe().empty()) {                                                         \
-            if (std::getenv("CI") != nullptr) FAIL() << "mono-mcs and mono-runtime are needed on CI"; \
-            GTEST_SKIP() << "mono is not installed";                                     \
-        }                                                                                \
+#define REQUIRE_PEER()                                              \
+    do {                                                            \
+        REQUIRE_PEERS(kMono, kMcs);                                 \
+        ASSERT_FALSE(PeerExe().empty()) << "the C# peer did not build"; \
     } while (0)
 
 std::string Peer(const std::string& args) {
@@ -167,13 +165,13 @@ TEST_F(Interop, WeReadEveryFileThePeerWrites) {
     Peer("defaults " + dir.path());
     Peer("fixtures " + dir.path());
     std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().extension() == ".dat") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names, (std::vector<std::string>{"maindata.dat", "nullrun.dat", "repeated.dat", "shared.dat", "spare.dat",
+                                               "zchar.dat", "zlev.dat", "zmain.dat", "zrec.dat"}));
     std::string args = "dump";
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-        if (e.path().extension() != ".dat") continue;
-        names.push_back(e.path().filename().string());
-        args += " " + e.path().string();
-    }
-    ASSERT_GE(names.size(), 9u);
+    for (const std::string& name : names) args += " " + dir.path() + "/" + name;
     const std::vector<std::string> theirs = SplitLines(Peer(args));
     ASSERT_EQ(theirs.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i)
@@ -189,7 +187,7 @@ TEST_F(Interop, FirstLaunchBytesEqualThePeers) {
     Boot();
     TempDir peerDir;
     Peer("defaults " + peerDir.path());
-    for (const char* f : {"/zmain.dat", "/zchar.dat", "/zrec.dat"}) {
+    for (const char* f : {"/zmain.dat", "/zchar.dat", "/zlev.dat", "/zrec.dat"}) {
         const std::string theirs = ReadFile(peerDir.path() + f);
         EXPECT_EQ(Bytes(f), std::vector<std::uint8_t>(theirs.begin(), theirs.end())) << f;
     }

@@ -3,6 +3,7 @@
 
 #include "data/save_format.hpp"
 #include "platform/storage/nrbf_writer.hpp"
+#include "support/boot_lines.hpp"
 #include "support/data_fixture.hpp"
 
 namespace hh::test {
@@ -22,7 +23,7 @@ struct StartupStages : DataFixture {
 
 TEST_F(StartupStages, FirstLaunchCreatesTheFourFiles) {
     Boot();
-    EXPECT_EQ(Lines(), (Strings{"boot: DataManager: DATA START", "boot: DataManager: DATA COMPLETE"}));
+    EXPECT_EQ(Lines(), DataManagerLines(kBootLines));
     for (const char* f : kFiles) EXPECT_TRUE(engine->dataFolder().Exists(f)) << f;
     EXPECT_TRUE(engine->prefs().HasKey("recordHeight"));
     EXPECT_EQ(Pref("recordHeight"), 0);
@@ -49,7 +50,7 @@ TEST_F(StartupStages, SecondLaunchLoadsWhatTheFirstSaved) {
     const int version = dm->listLevelData.version();
     Start();
     Boot();
-    EXPECT_EQ(Lines(), (Strings{"boot: DataManager: DATA START", "boot: DataManager: DATA COMPLETE"}));
+    EXPECT_EQ(Lines(), DataManagerLines(kBootLines));
     EXPECT_EQ(dm->currentLevel, 5);
     EXPECT_TRUE(dm->GetlevelData(4).levelWon);
     EXPECT_TRUE(dm->CharacterStatus(1));
@@ -61,8 +62,7 @@ TEST_F(StartupStages, DamagedUserFileFailsTheBootAndStaysAsItWas) {
     const std::vector<std::uint8_t> damaged = {0, 1, 2, 3, 'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
     Put("/zmain.dat", damaged);
     Boot();
-    EXPECT_EQ(Lines(), (Strings{"boot: DataManager: DATA START", "boot: DataManager: DATA FAILED: Loading User Data",
-                              "boot: DataManager: DATA FAILED: setup not complete"}));
+    EXPECT_EQ(Lines(), DataManagerLines(kDamagedUserFileBootLines));
     EXPECT_FALSE(dm->validSetup);
     EXPECT_EQ(dm->getMainData(), nullptr);
     EXPECT_EQ(dm->GetCharacterCount(), 42) << "the three lists still load";
@@ -121,12 +121,12 @@ TEST_F(StartupStages, ShortListsAndAnOutOfRangeLevelReadAsAbsent) {
     Put("/zlev.dat", SaveFormat::Encode(three));
     Put("/zchar.dat", SaveFormat::Encode(one));
     Put("/zmain.dat", SaveFormat::Encode(UserData{0, 0, 30, 0}));
-    std::vector<std::vector<std::uint8_t>> before;
-    for (const char* f : kFiles) before.push_back(Bytes(f));
+    int writes = 0;
+    engine->dataFolder().SetWriteHook([&](DataFolder::WriteStage s) { writes += s == DataFolder::WriteStage::Rename; });
     Boot();
     EXPECT_TRUE(dm->validSetup);
     EXPECT_EQ(Lines("data: ").size(), 3u) << "short levels, short characters, selected level out of range";
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Bytes(kFiles[i]), before[i]) << "start-up rewrites nothing";
+    EXPECT_EQ(writes, 0) << "start-up rewrites nothing";
     // Every operation on absent entries acts on a locked, unwon, empty record.
     EXPECT_EQ(dm->GetLevelName(), "");
     EXPECT_EQ(dm->levelTime(30), 0.0f);

@@ -1,13 +1,12 @@
 #include "support/run_game.hpp"
 
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/temp_dir.hpp"
-
-extern char** environ;
 
 namespace hh::test {
 
@@ -18,31 +17,42 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outPath,
+            const std::string& errPath) {
+    // Everything the child needs is built before the fork: between fork and exec it only calls
+    // putenv, open, dup2, close and exec.
+    std::vector<std::string> args = argv;
+    std::vector<char*> ptrs;
+    for (std::string& a : args) ptrs.push_back(a.data());
+    ptrs.push_back(nullptr);
+    std::vector<std::string> vars = env;
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    for (std::string& v : vars) ::putenv(v.data());
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = errPath == outPath ? out : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(127);
+    if (err != out && err > STDERR_FILENO) ::close(err);
+    if (out > STDERR_FILENO) ::close(out);
+    ::execvp(ptrs[0], ptrs.data());
+    ::_exit(127);
+}
+
+int WaitExit(pid_t pid) {
+    if (pid <= 0) return -1;  // never waitpid(-1): that would reap any child
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 GameRun RunGameBinary(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     TempDir io;
-    const std::string outPath = io.File("out");
-    const std::string errPath = io.File("err");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        const std::FILE* o = std::freopen(outPath.c_str(), "w", stdout);
-        const std::FILE* r = std::freopen(errPath.c_str(), "w", stderr);
-        if (o == nullptr || r == nullptr) ::_exit(127);
-        std::vector<char*> argv;
-        std::string bin = HANDHOLD_BINARY;
-        argv.push_back(bin.data());
-        std::vector<std::string> copies = args;
-        for (std::string& a : copies) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execve(bin.c_str(), argv.data(), environ);
-        ::_exit(127);
-    }
+    std::vector<std::string> argv = {HANDHOLD_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
     GameRun run;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
+    run.exitCode = WaitExit(Spawn(argv, env, io.File("out"), io.File("err")));
+    run.out = ReadFile(io.File("out"));
+    run.err = ReadFile(io.File("err"));
     return run;
 }
 

@@ -188,9 +188,9 @@ TEST(AudioSourceSilent, PlayRunsForTheClipLengthAtItsPitchAndStopEndsIt) {
 
     s.source->loop = true;
     s.source->Play();
-    s.t.Run(120);  // 2 s: eight times round the clip
+    s.t.Run(125);  // 125 / 30 s of clip: eight times round the 0.5 s clip and 1/6 s into the ninth
     EXPECT_TRUE(s.source->isPlaying());
-    EXPECT_LT(s.source->time(), s.half->length());
+    EXPECT_NEAR(s.source->time(), 1.0f / 6.0f, 1e-3f);
 }
 
 TEST(AudioSourceSilent, OneShotsOverlapKeepTheClipAndStopWithTheSource) {

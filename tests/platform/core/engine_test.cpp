@@ -107,14 +107,15 @@ TEST(EngineActive, InactiveObjectsAndChildrenGetNoTicksAndLoseTheirRoutines) {
     EXPECT_EQ(pr.ticks, 5);
 }
 
+// Asks for scene `target` in its next tick and notes the scene it is still in right after.
 class SceneSwitcher : public ComponentOf<SceneSwitcher> {
 public:
+    std::vector<std::string>* journal = nullptr;
     std::string target;
-    std::string sceneSeenAfterRequest;
     void OnTick(float) override {
         if (target.empty()) return;
         engine().LoadScene(target);
-        sceneSeenAfterRequest = engine().sceneName();
+        journal->push_back("asked for " + target + " in " + engine().sceneName());
         target.clear();
     }
 };
@@ -129,6 +130,7 @@ TEST(EngineScenes, SwitchTakesEffectAtTheEndOfTheFrameAndPersistentObjectsMoveOv
         e.CreateObject("keeper child", &keep);
         keep.MarkPersistent();
         switcher = &e.CreateObject("switcher").AddComponent<SceneSwitcher>();
+        switcher->journal = &journal;
         AddRecorder(e.CreateObject("local"), journal, "local");
     });
     t.engine.RegisterScene("Two", [&](Engine& e) { AddRecorder(e.CreateObject("two"), journal, "two"); });
@@ -136,13 +138,13 @@ TEST(EngineScenes, SwitchTakesEffectAtTheEndOfTheFrameAndPersistentObjectsMoveOv
     t.Run(1);
     journal.clear();
 
-    switcher->target = "Two";
+    switcher->target = "Two";  // the switcher is destroyed with scene One: not touched after this frame
     t.Run(1);
-    EXPECT_EQ(switcher == nullptr, false);
     EXPECT_EQ(t.engine.sceneName(), "Two");
     // The old scene's objects ticked to the end of the frame, then were destroyed; the new
     // scene's objects were created and start in the next frame.
-    EXPECT_EQ(journal, (std::vector<std::string>{"tick keeper", "tick local", "destroy local", "create two"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"tick keeper", "asked for Two in One", "tick local", "destroy local",
+                                                 "create two"}));
     EXPECT_NE(t.engine.Find("keeper"), nullptr);
     EXPECT_NE(t.engine.Find("keeper child"), nullptr);
     EXPECT_EQ(t.engine.Find("local"), nullptr);
@@ -168,14 +170,17 @@ TEST(EngineScenes, StaticInstanceIsClearedWhenItsComponentIsDestroyed) {
     ASSERT_NE(Unique::instance, nullptr);
     EXPECT_EQ(&Unique::instance->object(), t.engine.Find("u"));
 
-    // A copy is a new component: destroying it leaves the instance alone.
-    SceneObject& copy = t.engine.Instantiate(*t.engine.Find("u"));
-    Unique* original = Unique::instance;
-    EXPECT_EQ(Unique::instance, copy.GetComponent<Unique>());  // the copy's creation step set it
+    // A copy is a new component whose creation step takes the instance over: destroying the
+    // original then leaves the instance alone, destroying the copy clears it.
+    SceneObject& original = *t.engine.Find("u");
+    SceneObject& copy = t.engine.Instantiate(original);
+    EXPECT_EQ(Unique::instance, copy.GetComponent<Unique>());
+    original.Destroy();
+    t.Run(1);
+    EXPECT_EQ(Unique::instance, copy.GetComponent<Unique>());
     copy.Destroy();
     t.Run(1);
     EXPECT_EQ(Unique::instance, nullptr);
-    (void)original;
 
     t.engine.LoadSceneNow("A");
     ASSERT_NE(Unique::instance, nullptr);

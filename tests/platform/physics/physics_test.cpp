@@ -62,6 +62,14 @@ SceneObject& Ball(Engine& e, Vec2 at, const char* name = "ball") {
 
 float Dist(Vec2 a, Vec2 b) { return (a - b).Length(); }
 
+// Height after `steps` fixed steps of free fall from rest at `y0`: Box2D's semi-implicit Euler
+// adds g dt to the speed, then the speed times dt to the position, so the drop is
+// g dt^2 n (n + 1) / 2 rather than g t^2 / 2.
+float FreeFall(float y0, int steps) {
+    const float dt = 1.0f / 60.0f;
+    return y0 - 9.81f * dt * dt * static_cast<float>(steps * (steps + 1)) / 2.0f;
+}
+
 TEST(PhysicsContacts, CollisionAndTriggerBeginDeliveredOnceAfterTheStep) {
     SceneTest t;
     Engine& e = t.engine;
@@ -103,10 +111,10 @@ TEST(PhysicsContacts, CollisionAndTriggerBeginDeliveredOnceAfterTheStep) {
     EXPECT_EQ(hit.otherBody, nullptr);  // the floor is a bare collider
     EXPECT_NEAR(hit.point.y, 0.5f, 0.05f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);  // from the floor toward the ball
-    EXPECT_LT(hit.relativeVelocity.y, -5.0f);  // it came down fast
+    EXPECT_NEAR(hit.relativeVelocity.y, -std::sqrt(2 * 9.81f * 3.25f), 0.2f);  // fell from 4 to 0.75, within a step
     const Contact& seen = floorLog.collisions[0];
     EXPECT_NEAR(seen.normal.y, -1.0f, 1e-4f);
-    EXPECT_GT(seen.relativeVelocity.y, 5.0f);
+    EXPECT_EQ(seen.relativeVelocity, -hit.relativeVelocity);
     EXPECT_EQ(seen.otherBody, &rb);
 
     // The throwing handler was logged and did not stop the one after it.
@@ -139,7 +147,7 @@ TEST(PhysicsContacts, InactiveObjectsTakePartInNoContact) {
     hand.AddComponent<BoxCollider>(Vec2{0.5f, 0.5f});
     hand.SetActive(false);
     t.Run(90);
-    EXPECT_LT(holder.position().y, -1.0f);
+    EXPECT_NEAR(holder.position().y, FreeFall(2.0f, 90), 1e-3f);
     EXPECT_EQ(floorLog.collisions.size(), 1u);
 }
 
@@ -173,7 +181,7 @@ TEST(PhysicsBody, SettingsActInTheGamesUnits) {
 
     t.Run(60);
     EXPECT_NEAR(floater.position().y, 0.5f * 9.81f, 0.1f);
-    EXPECT_GT(floater.GetComponent<RigidBody>()->velocity().y, 9.0f);
+    EXPECT_NEAR(floater.GetComponent<RigidBody>()->velocity().y, 9.81f, 1e-3f);
     EXPECT_NEAR(spinner.rotation(), 90.0f, 0.01f);
     EXPECT_NEAR(spin.angularVelocity(), 90.0f, 1e-3f);
 
@@ -256,7 +264,7 @@ TEST(PhysicsBody, CollidersMoveOntoABodyAddedLater) {
     EXPECT_EQ(lidShape.attachedBody(), &rb);
     EXPECT_NEAR(rb.mass(), 1.0f + 0.15f, 1e-4f);  // both shapes count
     t.Run(30);
-    EXPECT_LT(crate.position().y, 3.0f);
+    EXPECT_NEAR(crate.position().y, FreeFall(3.0f, 30), 1e-4f);
 
     lidShape.SetPoints({{0, 0}, {1, 0}});  // degenerate: no shape, a log line, no crash
     EXPECT_FALSE(lidShape.hasFixture());
@@ -300,7 +308,7 @@ TEST(PhysicsHinge, EnablingPinsTheAnchorWhereItIsThen) {
     EXPECT_FALSE(hinge.hasJoint());
 
     t.Run(30);  // falls freely
-    ASSERT_LT(arm.position().y, 9.0f);
+    ASSERT_NEAR(arm.position().y, FreeFall(10.0f, 30), 1e-4f);
     rb.SetVelocity({4, 0});
     const Vec2 pinned = arm.TransformPoint({0, 0.5f});
     hinge.SetJointEnabled(true);
@@ -339,8 +347,7 @@ TEST(PhysicsHinge, LimitsHoldAndTheJointGoesWithTheConnectedBody) {
         t.Run(1);
         maxAngle = std::max(maxAngle, hinge.jointAngle());
     }
-    EXPECT_GT(maxAngle, 25.0f);
-    EXPECT_LT(maxAngle, 32.0f);
+    EXPECT_NEAR(maxAngle, 30.0f, 2.0f);  // held at the upper limit, within Box2D's angular slop
     EXPECT_NEAR(hinge.connectedAnchor().y, -0.5f, 1e-5f);
 
     torso.Destroy();

@@ -79,19 +79,20 @@ TEST(PreferenceStoreTest, ValuesPersistAcrossARelaunchAndAreWrittenOnlyWhenChang
     TempDir dir;
     {
         Engine e(test::QuietConfig(dir.path()));
+        int writes = 0;
+        e.dataFolder().SetWriteHook([&](DataFolder::WriteStage s) { writes += s == DataFolder::WriteStage::Rename; });
         EXPECT_FALSE(e.prefs().HasKey("Sound"));
         EXPECT_EQ(e.prefs().GetInt("Sound"), 0);
         e.prefs().SetInt("Sound", 1);
         e.prefs().SetInt("WEATHER", -1);
         e.prefs().SetInt("recordHeight", 2147483647);
-        EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.json")));  // written at the end of the frame
+        EXPECT_EQ(writes, 0);  // written at the end of the frame, once for all three
         e.Step();
-        EXPECT_TRUE(std::filesystem::exists(dir.File("prefs.json")));
-        const auto written = std::filesystem::last_write_time(dir.File("prefs.json"));
+        EXPECT_EQ(writes, 1);
         e.prefs().SetInt("Sound", 1);  // same value: nothing to write
         EXPECT_FALSE(e.prefs().dirty());
         e.Step();
-        EXPECT_EQ(std::filesystem::last_write_time(dir.File("prefs.json")), written);
+        EXPECT_EQ(writes, 1);
     }
     Engine again(test::QuietConfig(dir.path()));
     EXPECT_TRUE(again.prefs().HasKey("Sound"));

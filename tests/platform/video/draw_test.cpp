@@ -18,40 +18,21 @@
 #include "platform/video/sprite.hpp"
 #include "platform/video/sprite_renderer.hpp"
 #include "platform/video/text_label.hpp"
+#include "support/png_image.hpp"
 #include "support/scene_test.hpp"
 
 namespace hh {
 namespace {
 
+using test::Image;
 using test::QuietConfig;
+using test::ReadPng;
 using test::TempDir;
 
 constexpr unsigned kBackground = 0x204080;
 constexpr unsigned kRed = 0xFF0000;
 constexpr unsigned kGreen = 0x00FF00;
 constexpr unsigned kBlue = 0x0000FF;
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<unsigned> rgb;  // 0xRRGGBB, rows from the top
-    unsigned At(int x, int y) const { return rgb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
-};
-
-Shot ReadPng(const std::string& path) {
-    Shot s;
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (raw == nullptr) return s;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    s.w = rgba->w;
-    s.h = rgba->h;
-    for (int y = 0; y < s.h; ++y) {
-        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < s.w; ++x) s.rgb.push_back((row[x * 4] << 16) | (row[x * 4 + 1] << 8) | row[x * 4 + 2]);
-    }
-    SDL_FreeSurface(rgba);
-    return s;
-}
 
 struct DrawFixture {
     TempDir dir;
@@ -73,7 +54,7 @@ struct DrawFixture {
         r.color = Color::Hex(rgb);
         return r;
     }
-    Shot Draw() {
+    Image Draw() {
         backend->Draw(engine);
         const std::string path = dir.File("shot.png");
         std::string error;
@@ -91,7 +72,7 @@ TEST(DrawTest, ScreenshotShowsSpriteTextAndBackground) {
     label.color = Color::White();
     label.SetText("HANDHOLD");
 
-    const Shot shot = f.Draw();
+    const Image shot = f.Draw();
     ASSERT_EQ(shot.w, 540);
     ASSERT_EQ(shot.h, 960);
     EXPECT_EQ(shot.At(280, 390), kRed);
@@ -151,7 +132,7 @@ TEST(DrawTest, PivotAndFlipPlaceTheImage) {
     auto sprite = Sprite::FromPixels(2, 1, {0xFF0000FF, 0x00FF00FF}, 1.0f, {0.0f, 0.0f});
     ASSERT_NE(sprite, nullptr);
     SceneObject& o = f.engine.CreateSpriteObject("s", sprite);
-    Shot shot = f.Draw();
+    Image shot = f.Draw();
     // Pivot at the lower-left: the image spans x 270..462, y 384..480 (top-left pixels).
     EXPECT_EQ(shot.At(300, 430), kRed);
     EXPECT_EQ(shot.At(430, 430), kGreen);
@@ -172,7 +153,7 @@ TEST(DrawTest, TiledModeRepeatsTheSpriteOverItsSize) {
     auto& r = *o.GetComponent<SpriteRenderer>();
     r.drawMode = SpriteDrawMode::Tiled;
     r.SetSize({3.0f, 2.5f});  // x -1.5..1.5, y -1.25..1.25: pixels x 126..414, y 360..600
-    const Shot shot = f.Draw();
+    const Image shot = f.Draw();
     const int rows[] = {365, 480, 595};
     for (const int y : rows) {
         EXPECT_EQ(shot.At(150, y), kRed) << y;    // x -1.25: left half of tile 0
@@ -192,7 +173,7 @@ TEST(DrawTest, WithoutACameraOnlyTheUiIsDrawnOnBlack) {
     auto& panel = f.engine.CreateObject("panel").AddComponent<Panel>();
     panel.SetRect({0, 0, 540, 960});  // the lower-left quarter of the canvas
     panel.color = Color::Hex(kGreen);
-    const Shot shot = f.Draw();
+    const Image shot = f.Draw();
     EXPECT_EQ(shot.At(270, 480 - 10), 0u);
     EXPECT_EQ(shot.At(100, 900), kGreen);
     EXPECT_EQ(shot.At(400, 900), 0u);

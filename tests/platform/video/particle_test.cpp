@@ -1,6 +1,8 @@
 // Particle effects: the pool cap, play and stop, bursts, determinism and the game's generator.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/engine.hpp"
 #include "platform/video/particle_effect.hpp"
 #include "support/scene_test.hpp"
@@ -83,21 +85,26 @@ TEST(ParticleTest, MovesUnderGravityFromItsShapeInWorldOrLocalSpace) {
     fx.space = SimulationSpace::World;
     fx.Play();
     fx.Emit(10);
+    std::vector<float> xs;
     for (int i = 0; i < 10; ++i) {
         const Vec2 p = fx.ParticleWorldPosition(i);
-        EXPECT_GE(p.x, 1.0f);
+        EXPECT_GE(p.x, 1.0f);  // a random point of the 2 x 0 box around x = 2
         EXPECT_LE(p.x, 3.0f);
         EXPECT_FLOAT_EQ(p.y, 3.0f);
+        xs.push_back(p.x);
     }
     t.Run(30);
-    // World space: moving the object leaves the particles where they are.
+    // World space: moving the object leaves the particles where they are, fallen straight down
+    // (speed += g dt, then position += speed dt: g dt^2 n (n + 1) / 2 in n steps).
     fx.object().SetPosition({100.0f, 3.0f});
+    const float fallen = 3.0f - 9.81f * 30.0f * 31.0f / 2.0f / 3600.0f;
     for (int i = 0; i < 10; ++i) {
-        EXPECT_LT(fx.ParticleWorldPosition(i).y, 2.0f);
-        EXPECT_LT(fx.ParticleWorldPosition(i).x, 4.0f);
+        EXPECT_NEAR(fx.ParticleWorldPosition(i).y, fallen, 1e-4f);
+        EXPECT_FLOAT_EQ(fx.ParticleWorldPosition(i).x, xs[static_cast<size_t>(i)]);
     }
+    // Local space reads the same stored positions relative to the object.
     fx.space = SimulationSpace::Local;
-    EXPECT_GT(fx.ParticleWorldPosition(0).x, 90.0f);
+    EXPECT_FLOAT_EQ(fx.ParticleWorldPosition(0).x, 100.0f + xs[0]);
     EXPECT_FLOAT_EQ(fx.ParticleColor(0).a, 1.0f - 0.5f / 10.0f);  // fading to clear over 10 s
 }
 
