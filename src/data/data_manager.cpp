@@ -14,6 +14,11 @@ namespace hh {
 
 namespace {
 
+// A load that succeeded but found something odd in the file: one line, the load stands.
+void LogLoadWarning(Log& log, const std::string& file, const std::string& warning) {
+    if (!warning.empty()) log.Write("data: " + file + ": " + warning);
+}
+
 constexpr const char* kKeyRecordHeight = "recordHeight";
 constexpr const char* kKeyDanceParty = "DP";
 // The last level of each row; winning both opens the dance party.
@@ -88,7 +93,9 @@ void DataManager::Stage(const std::string& file, F&& body) {
 void DataManager::LoadUserData() {
     try {
         if (!engine().dataFolder().Exists(pathUserData)) throw std::runtime_error("the file is missing");
-        const UserData loaded = SaveFormat::DecodeUserData(ReadFile(pathUserData));
+        std::string warning;
+        const UserData loaded = SaveFormat::DecodeUserData(ReadFile(pathUserData), &warning);
+        LogLoadWarning(engine().log(), pathUserData, warning);
         _userData = loaded;
         currentLevel = loaded.selectedLevel;
     } catch (const std::exception& e) {
@@ -181,15 +188,21 @@ void DataManager::SaveHeightRecords() {
 
 void DataManager::LoadCharacterData() {
     if (!engine().dataFolder().Exists(dataPathCharacter)) return;
-    listCharacterData = SaveFormat::DecodeCharacters(ReadFile(dataPathCharacter));
+    std::string warning;
+    listCharacterData = SaveFormat::DecodeCharacters(ReadFile(dataPathCharacter), &warning);
+    LogLoadWarning(engine().log(), dataPathCharacter, warning);
 }
 void DataManager::LoadLevelData() {
     if (!engine().dataFolder().Exists(dataPathLevelData)) return;
-    listLevelData = SaveFormat::DecodeLevels(ReadFile(dataPathLevelData));
+    std::string warning;
+    listLevelData = SaveFormat::DecodeLevels(ReadFile(dataPathLevelData), &warning);
+    LogLoadWarning(engine().log(), dataPathLevelData, warning);
 }
 void DataManager::LoadHeightRecords() {
     if (!engine().dataFolder().Exists(dataPathHeightRecords)) return;
-    listHeightRecords = SaveFormat::DecodeHeightRecords(ReadFile(dataPathHeightRecords));
+    std::string warning;
+    listHeightRecords = SaveFormat::DecodeHeightRecords(ReadFile(dataPathHeightRecords), &warning);
+    LogLoadWarning(engine().log(), dataPathHeightRecords, warning);
 }
 
 // End of a climb ------------------------------------------------------------------------------

@@ -2,10 +2,13 @@
 // counter that behave as the .NET list's do. A new list has capacity 0; adding to a full list
 // grows it to 4, then doubles it; the counter goes up by one at each add, insert, removal,
 // clear (even of an empty list) and item replacement. Changing a member of an item in place
-// is not a change of the list. A loaded list keeps the capacity and counter it was read with.
+// is not a change of the list. A loaded list keeps the capacity and counter it was read with;
+// the capacity is only a number (no storage is reserved for it), so a file's spare room costs
+// nothing to keep and is written back as it was.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -70,7 +73,9 @@ private:
     }
     void Grow() {
         if (Count() < capacity_) return;
-        capacity_ = capacity_ == 0 ? 4 : capacity_ * 2;
+        // Doubling stops at the largest Int32, as an array's length does.
+        constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+        capacity_ = capacity_ == 0 ? 4 : (capacity_ > kMax / 2 ? kMax : capacity_ * 2);
     }
 
     std::vector<T> items_;

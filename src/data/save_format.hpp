@@ -2,8 +2,10 @@
 // same classes: library "Handhold, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null",
 // classes named UserData, MainData, PlayerData, LevelData and HeightRecords with no namespace,
 // and lists as System.Collections.Generic.List`1[[T, <library>]] with the members _items,
-// _size and _version. Decoding is strict: a root of another type, a null root, a member
-// missing or of the wrong type, or a null record inside a list's count is an error.
+// _size and _version. Decoding goes by the library's simple name ("Handhold"), so files of
+// another version of the game read as ours; encoding always names this version. Decoding is
+// otherwise strict: a root of another type, a null root, a member missing or of the wrong type,
+// or a null record inside a list's count is an error.
 #pragma once
 
 #include <cstdint>
@@ -39,12 +41,13 @@ public:
     static Bytes Encode(const RecordList<LevelData>& list);
     static Bytes Encode(const RecordList<HeightRecords>& list);
 
-    // Each throws SaveFormatError with the reason.
-    static UserData DecodeUserData(Input bytes);
-    static MainData DecodeMainData(Input bytes);
-    static RecordList<PlayerData> DecodeCharacters(Input bytes);
-    static RecordList<LevelData> DecodeLevels(Input bytes);
-    static RecordList<HeightRecords> DecodeHeightRecords(Input bytes);
+    // Each throws SaveFormatError with the reason. A stream that reads but is odd (bytes after
+    // its end record) sets `warning`, when given, to one line; otherwise it is cleared.
+    static UserData DecodeUserData(Input bytes, std::string* warning = nullptr);
+    static MainData DecodeMainData(Input bytes, std::string* warning = nullptr);
+    static RecordList<PlayerData> DecodeCharacters(Input bytes, std::string* warning = nullptr);
+    static RecordList<LevelData> DecodeLevels(Input bytes, std::string* warning = nullptr);
+    static RecordList<HeightRecords> DecodeHeightRecords(Input bytes, std::string* warning = nullptr);
 };
 
 }  // namespace hh

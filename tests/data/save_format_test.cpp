@@ -57,6 +57,51 @@ TEST(SaveFormat, RecordsRoundTripWithCapacityAndCounter) {
     EXPECT_EQ(SaveFormat::DecodeCharacters(SaveFormat::Encode(chars)).items(), chars.items());
 }
 
+// `bytes` with every "Version=1.0.0.0" of the library name turned into `version` (as long).
+std::vector<std::uint8_t> AsVersion(std::vector<std::uint8_t> bytes, const std::string& version) {
+    const std::string ours = "Version=1.0.0.0";
+    std::string s(bytes.begin(), bytes.end());
+    for (size_t at = s.find(ours); at != std::string::npos; at = s.find(ours, at + 1)) s.replace(at, ours.size(), version);
+    return {s.begin(), s.end()};
+}
+
+// Files written by another version of the game, files with bytes after their end record and
+// lists with more spare room than entries all read (as the .NET formatter reads them), and
+// writing the records back gives our own file, capacity and counter included.
+TEST(SaveFormat, OtherVersionsSpareCapacityAndTrailingBytesRead) {
+    RecordList<PlayerData> chars;
+    for (PlayerData& p : DefaultContent::Characters()) chars.Add(std::move(p));
+    const auto roomy = RecordList<PlayerData>::Loaded(chars.items(), 24000, 77);
+    RecordList<LevelData> levels;
+    for (LevelData& l : DefaultContent::Levels()) levels.Add(std::move(l));
+    RecordList<HeightRecords> milestones;
+    for (const HeightRecords& m : DefaultContent::Milestones()) milestones.Add(m);
+    const UserData user{5, 0, 12, 3};
+    for (const std::string& version : {std::string("Version=1.0.0.0"), std::string("Version=1.0.0.1"), std::string("Version=9.8.7.6")}) {
+        for (const std::vector<std::uint8_t>& after : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{0, 11, 42}}) {
+            SCOPED_TRACE(version + " + " + std::to_string(after.size()) + " bytes");
+            auto file = [&](std::vector<std::uint8_t> ours) {
+                auto b = AsVersion(std::move(ours), version);
+                b.insert(b.end(), after.begin(), after.end());
+                return b;
+            };
+            std::string warning = "stale";
+            EXPECT_EQ(SaveFormat::Encode(SaveFormat::DecodeUserData(file(SaveFormat::Encode(user)), &warning)), SaveFormat::Encode(user));
+            EXPECT_EQ(warning.empty(), after.empty()) << warning;
+            if (!after.empty()) {
+                EXPECT_NE(warning.find("3 bytes follow the end record"), std::string::npos) << warning;
+            }
+            const auto back = SaveFormat::DecodeCharacters(file(SaveFormat::Encode(roomy)));
+            EXPECT_EQ(back.capacity(), 24000);
+            EXPECT_EQ(back.version(), 77);
+            EXPECT_EQ(SaveFormat::Encode(back), SaveFormat::Encode(roomy));
+            EXPECT_EQ(SaveFormat::Encode(SaveFormat::DecodeLevels(file(SaveFormat::Encode(levels)))), SaveFormat::Encode(levels));
+            EXPECT_EQ(SaveFormat::Encode(SaveFormat::DecodeHeightRecords(file(SaveFormat::Encode(milestones)))),
+                      SaveFormat::Encode(milestones));
+        }
+    }
+}
+
 // Builds a graph like a UserData file but with one member changed.
 std::vector<std::uint8_t> UserFileWith(const char* member, nrbf::MemberType type, nrbf::Value v) {
     using namespace nrbf;
@@ -75,6 +120,12 @@ TEST(SaveFormat, DecodingRejectsOtherShapes) {
     RecordList<PlayerData> withRoom;
     withRoom.Add({true, "a"});
     auto listBytes = SaveFormat::Encode(withRoom);
+    // The same names from a library that is not ours: same length, so the bytes stay well-formed.
+    auto otherLibrary = [](std::vector<std::uint8_t> b) {
+        std::string s(b.begin(), b.end());
+        for (size_t at = s.find("Handhold,"); at != std::string::npos; at = s.find("Handhold,", at + 1)) s.replace(at, 8, "Foothold");
+        return std::vector<std::uint8_t>(s.begin(), s.end());
+    };
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -88,6 +139,9 @@ TEST(SaveFormat, DecodingRejectsOtherShapes) {
         {"a member renamed", UserFileWith("background", MemberType::Of(PrimitiveType::Int32), std::int32_t{0}), true, "missing"},
         {"a member retyped", UserFileWith("selectedBackground", MemberType::Of(PrimitiveType::Single), 0.0f), true, "wrong member type"},
         {"not a stream", {1, 2, 3}, true, "header"},
+        {"the user of another library", otherLibrary(SaveFormat::Encode(UserData{})), true,
+         "the root is a UserData of library Foothold, not of Handhold"},
+        {"a list of another library", otherLibrary(listBytes), false, "a list of PlayerData of library Foothold, not of Handhold"},
     };
     for (const Case& c : cases) {
         try {

@@ -1,5 +1,6 @@
 #include "platform/storage/nrbf_reader.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -48,19 +49,22 @@ bool ValidUtf8(const std::string& s) {
 
 class Parser {
 public:
-    explicit Parser(std::span<const std::uint8_t> in)
-        : in_(in), slotBudget_(in.size() * NrbfReader::kSlotsPerByte) {}
+    explicit Parser(std::span<const std::uint8_t> in) : in_(in), budget_(NrbfReader::MemoryBudget(in.size())) {}
+
+    // Bytes after the end record, if any (they are not read).
+    std::size_t trailing() const { return in_.size() - pos_; }
 
     Graph Run() {
         if (U8() != kHeader) Fail("the stream does not begin with a header record");
         const std::int32_t rootId = I32();
         I32();  // header id: not used by readers
         const std::int32_t major = I32();
+        const std::size_t versionAt = field_;
         const std::int32_t minor = I32();
-        if (major != 1 || minor != 0) Fail("unsupported format version");
+        if (major != 1 || minor != 0) Fail(versionAt, "unsupported format version");
         bool topNull = false;
         for (;;) {
-            if (pos_ >= in_.size()) Fail("the stream ends before its end record");
+            if (pos_ >= in_.size()) Fail(pos_, "the stream ends before its end record");
             const std::uint8_t kind = in_[pos_];
             if (kind == kMessageEnd) {
                 ++pos_;
@@ -76,7 +80,6 @@ public:
                 ReadObjectRecord(0);
             }
         }
-        if (pos_ != in_.size()) Fail(std::to_string(in_.size() - pos_) + " bytes follow the end record");
         for (const Fixup& f : fixups_) {
             const auto it = index_.find(f.id);
             if (it == index_.end()) throw ParseError("a reference to object id " + std::to_string(f.id) + " that is never defined");
@@ -104,18 +107,30 @@ private:
         std::int32_t id;
     };
 
-    [[noreturn]] void Fail(const std::string& why) const {
-        throw ParseError("at byte " + std::to_string(pos_) + ": " + why);
+    // Offsets name the first byte of the field at fault: `at`, or the start of the last field read.
+    [[noreturn]] void Fail(std::size_t at, const std::string& why) const {
+        throw ParseError("at byte " + std::to_string(at) + ": " + why);
     }
+    [[noreturn]] void Fail(const std::string& why) const { Fail(field_, why); }
     std::size_t Left() const { return in_.size() - pos_; }
     void Need(std::size_t n) const {
-        if (Left() < n) Fail("the stream ends inside a record");
+        if (Left() < n) Fail(in_.size(), "the stream ends inside a record");
+    }
+    // Counts `bytes` of memory that the graph being built takes (approximately, vector slack
+    // included) against the budget.
+    void Charge(std::size_t bytes) {
+        if (bytes > budget_ - used_)
+            Fail("the objects need more memory than a stream of " + std::to_string(in_.size()) +
+                 " bytes may take (" + std::to_string(budget_) + " bytes)");
+        used_ += bytes;
     }
     std::uint8_t U8() {
+        field_ = pos_;
         Need(1);
         return in_[pos_++];
     }
     std::uint32_t U32() {
+        field_ = pos_;
         Need(4);
         std::uint32_t v = 0;
         for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in_[pos_++]) << (8 * i);
@@ -123,6 +138,7 @@ private:
     }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     std::uint64_t U64() {
+        field_ = pos_;
         Need(8);
         std::uint64_t v = 0;
         for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(in_[pos_++]) << (8 * i);
@@ -135,35 +151,45 @@ private:
         return static_cast<std::size_t>(n);
     }
     std::string Lps() {
+        const std::size_t at = pos_;
         std::uint32_t n = 0;
         for (int shift = 0;; shift += 7) {
-            if (shift > 28) Fail("a string length of more than five bytes");
+            if (shift > 28) Fail(at, "a string length of more than five bytes");
             const std::uint8_t b = U8();
-            if (shift == 28 && (b & 0xF8) != 0) Fail("a string length past 2^31");
+            if (shift == 28 && (b & 0xF8) != 0) Fail(at, "a string length past 2^31");
             n |= static_cast<std::uint32_t>(b & 0x7F) << shift;
             if ((b & 0x80) == 0) break;
         }
+        field_ = at;
         if (n > Left()) Fail("a string longer than the bytes left");
+        Charge(n);
         std::string s(reinterpret_cast<const char*>(in_.data() + pos_), n);
+        if (!ValidUtf8(s)) Fail(pos_, "a string that is not valid UTF-8");
         pos_ += n;
-        if (!ValidUtf8(s)) Fail("a string that is not valid UTF-8");
         return s;
     }
 
     void ReadLibrary() {
         const std::int32_t id = I32();
+        const std::size_t idAt = field_;
         std::string name = Lps();
-        if (!libraries_.emplace(id, std::move(name)).second) Fail("library id " + std::to_string(id) + " defined twice");
+        Charge(kNodeBytes);
+        if (!libraries_.emplace(id, std::move(name)).second) Fail(idAt, "library id " + std::to_string(id) + " defined twice");
     }
-    const std::string& LibraryName(std::int32_t id) const {
+    // The library named by the id just read; each use copies the name into a member type.
+    const std::string& LibraryName(std::int32_t id) {
         const auto it = libraries_.find(id);
         if (it == libraries_.end()) Fail("library id " + std::to_string(id) + " is not defined");
+        Charge(it->second.size());
         return it->second;
     }
 
-    std::size_t NewObject(std::int32_t id, Object o) {
-        if (id == 0) Fail("object id 0");
-        if (!index_.emplace(id, g_.objects.size()).second) Fail("object id " + std::to_string(id) + " defined twice");
+    // `idAt`: where the object's id was read.
+    std::size_t NewObject(std::int32_t id, std::size_t idAt, Object o) {
+        if (id == 0) Fail(idAt, "object id 0");
+        // The object, its slot of vector slack, and its node in the id index.
+        Charge(2 * sizeof(Object) + kNodeBytes);
+        if (!index_.emplace(id, g_.objects.size()).second) Fail(idAt, "object id " + std::to_string(id) + " defined twice");
         g_.objects.push_back(std::move(o));
         return g_.objects.size() - 1;
     }
@@ -244,6 +270,7 @@ private:
             }
             if (kind == kObjectNull) return std::monostate{};
             if (kind == kMemberReference) {
+                Charge(2 * sizeof(Fixup));
                 fixups_.push_back({owner, slot, I32()});
                 return std::monostate{};
             }
@@ -253,20 +280,23 @@ private:
     }
 
     std::size_t ReadObjectRecord(int depth) {
-        if (depth > NrbfReader::kMaxDepth) Fail("objects nested too deeply");
+        if (depth > NrbfReader::kMaxDepth) Fail(pos_, "objects nested too deeply");
         const std::uint8_t kind = U8();
         switch (kind) {
             case kObjectString: {
                 const std::int32_t id = I32();
-                return NewObject(id, StringObject{Lps()});
+                const std::size_t idAt = field_;
+                std::string text = Lps();
+                return NewObject(id, idAt, StringObject{std::move(text)});
             }
             case kClassWithMembersAndTypes:
             case kSystemClassWithMembersAndTypes: return ReadClass(kind == kClassWithMembersAndTypes, depth);
             case kClassWithId: {
                 const std::int32_t id = I32();
+                const std::size_t idAt = field_;
                 const auto it = classes_.find(I32());
                 if (it == classes_.end()) Fail("a class record reuses metadata that is not defined");
-                return ReadValues(NewObject(id, ClassObject{it->second, {}}), *it->second, depth);
+                return ReadValues(NewObject(id, idAt, ClassObject{it->second, {}}), *it->second, depth);
             }
             case kBinaryArray:
             case kArraySingleObject:
@@ -277,10 +307,12 @@ private:
 
     std::size_t ReadClass(bool withLibrary, int depth) {
         const std::int32_t id = I32();
+        const std::size_t idAt = field_;
         auto info = std::make_shared<ClassInfo>();
         info->name = Lps();
         // Each member takes at least a one-byte name and a one-byte type.
         const std::size_t count = Count(I32(), 2, "member count");
+        Charge(sizeof(ClassInfo) + 2 * kNodeBytes + count * sizeof(MemberInfo));
         info->members.resize(count);
         for (MemberInfo& m : info->members) m.name = Lps();
         for (MemberInfo& m : info->members) m.type.kind = Kind(U8());
@@ -288,10 +320,11 @@ private:
         if (withLibrary) info->library = LibraryName(I32());
         const std::shared_ptr<const ClassInfo> shared = info;
         classes_[id] = shared;
-        return ReadValues(NewObject(id, ClassObject{shared, {}}), *shared, depth);
+        return ReadValues(NewObject(id, idAt, ClassObject{shared, {}}), *shared, depth);
     }
 
     std::size_t ReadValues(std::size_t index, const ClassInfo& info, int depth) {
+        Charge(info.members.size() * sizeof(Value));
         std::vector<Value> values;
         values.reserve(info.members.size());
         for (std::size_t i = 0; i < info.members.size(); ++i) {
@@ -307,47 +340,68 @@ private:
 
     std::size_t ReadArray(std::uint8_t kind, int depth) {
         const std::int32_t id = I32();
+        const std::size_t idAt = field_;
         MemberType element;
         std::int32_t length = 0;
+        std::size_t lengthAt = 0;
         if (kind == kBinaryArray) {
             if (U8() != 0) Fail("only single-dimension, zero-based arrays are supported");
             if (I32() != 1) Fail("a single-dimension array of rank other than 1");
             length = I32();
+            lengthAt = field_;
             element.kind = Kind(U8());
+            const std::size_t kindAt = field_;
             ReadTypeInfo(element);
-            if (element.kind == BinaryType::Primitive) Fail("arrays of primitives are not supported");
+            if (element.kind == BinaryType::Primitive) Fail(kindAt, "arrays of primitives are not supported");
         } else {
             length = I32();
+            lengthAt = field_;
             element.kind = kind == kArraySingleObject ? BinaryType::Object : BinaryType::String;
         }
-        if (length < 0) Fail("a negative array length");
+        if (length < 0) Fail(lengthAt, "a negative array length");
         const auto n = static_cast<std::size_t>(length);
-        if (n > slotBudget_) Fail("array lengths exceed what the input can describe");
-        slotBudget_ -= n;
-        const std::size_t index = NewObject(id, ArrayObject{element, {}});
+        const std::size_t index = NewObject(id, idAt, ArrayObject{element, {}});
+        // Null slots are only counted until a non-null slot follows them, so the nulls at the
+        // array's end (a list's spare capacity) take no memory however many they are.
         std::vector<Value> items;
-        items.reserve(std::min(n, Left()));
-        while (items.size() < n) {
+        std::size_t nulls = 0;
+        while (items.size() + nulls < n) {
             Need(1);
+            const std::size_t runAt = pos_;
             const std::uint8_t k = in_[pos_];
             if (k == kNullMultiple256 || k == kNullMultiple) {
                 ++pos_;
                 const std::int64_t run = k == kNullMultiple256 ? U8() : I32();
-                if (run < 1 || static_cast<std::uint64_t>(run) > n - items.size()) Fail("a null run past the array's end");
-                items.resize(items.size() + static_cast<std::size_t>(run));
+                if (run < 1 || static_cast<std::uint64_t>(run) > n - items.size() - nulls)
+                    Fail(runAt, "a null run past the array's end");
+                nulls += static_cast<std::size_t>(run);
+            } else if (k == kObjectNull) {
+                ++pos_;
+                ++nulls;
             } else {
+                // The slots and their growth slack.
+                Charge(2 * (nulls + 1) * sizeof(Value));
+                items.resize(items.size() + nulls);
+                nulls = 0;
                 // Fixups address slots by position, so `items` is moved in only at the end.
                 const std::size_t slot = items.size();
                 items.push_back(ReadSlot(index, slot, depth));
             }
         }
-        std::get<ArrayObject>(g_.objects[index]).items = std::move(items);
+        auto& array = std::get<ArrayObject>(g_.objects[index]);
+        array.items = std::move(items);
+        array.trailingNulls = nulls;
         return index;
     }
 
+    // What one node of a std::map costs, key, value and allocator overhead included (roughly).
+    static constexpr std::size_t kNodeBytes = 64;
+
     std::span<const std::uint8_t> in_;
     std::size_t pos_ = 0;
-    std::size_t slotBudget_;
+    std::size_t field_ = 0;  // where the last field read begins
+    const std::size_t budget_;
+    std::size_t used_ = 0;
     Graph g_;
     std::map<std::int32_t, std::size_t> index_;  // wire id -> object index
     std::map<std::int32_t, std::string> libraries_;
@@ -357,10 +411,18 @@ private:
 
 }  // namespace
 
+std::size_t NrbfReader::MemoryBudget(std::size_t inputBytes) {
+    return std::min(kBaseBudget + kBudgetPerByte * inputBytes, kMaxBudget);
+}
+
 NrbfReadResult NrbfReader::Read(std::span<const std::uint8_t> bytes) {
     NrbfReadResult result;
     try {
-        result.graph = Parser(bytes).Run();
+        Parser parser(bytes);
+        result.graph = parser.Run();
+        if (const std::size_t extra = parser.trailing(); extra > 0)
+            result.warning = std::to_string(extra) + (extra == 1 ? " byte follows" : " bytes follow") +
+                             " the end record at byte " + std::to_string(bytes.size() - extra - 1) + "; ignored";
     } catch (const ParseError& e) {
         result.error = e.what();
     } catch (const std::bad_alloc&) {

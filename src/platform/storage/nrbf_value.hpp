@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -82,9 +83,20 @@ struct ClassObject {
     std::vector<Value> values;  // one per member, in member order
 };
 
+// The array's length is items.size() + trailingNulls: the slots after the last non-null one
+// are a count, so a long array with spare room (a list's capacity) costs nothing to hold.
+// Null slots before that are monostate items.
 struct ArrayObject {
     MemberType elementType;
-    std::vector<Value> items;  // the array's full length; null slots are monostate
+    std::vector<Value> items;
+    std::size_t trailingNulls = 0;
+
+    std::size_t size() const { return items.size() + trailingNulls; }
+    // The slot at `i` (< size()): a null past the stored items.
+    const Value& At(std::size_t i) const {
+        static const Value kNull;
+        return i < items.size() ? items[i] : kNull;
+    }
 };
 
 using Object = std::variant<StringObject, ClassObject, ArrayObject>;
@@ -93,8 +105,10 @@ struct Graph {
     std::vector<Object> objects;
     Value root;  // an ObjectRef, or monostate for a null root
 
-    ObjectRef Add(Object o) {
-        objects.push_back(std::move(o));
+    // Built in place: no temporary Object to move from.
+    template <class T>
+    ObjectRef Add(T&& o) {
+        objects.emplace_back(std::forward<T>(o));
         return ObjectRef{objects.size() - 1};
     }
     // The object a value refers to, or nullptr (null, a primitive, or an index out of range).

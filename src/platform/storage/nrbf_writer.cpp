@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -236,7 +237,9 @@ private:
         const MemberType& t = a.elementType;
         if (t.kind == BinaryType::Primitive)
             throw std::invalid_argument("nrbf: arrays of primitives are not supported");
-        const auto length = static_cast<std::int32_t>(a.items.size());
+        if (a.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            throw std::invalid_argument("nrbf: an array longer than 2^31 - 1 slots");
+        const auto length = static_cast<std::int32_t>(a.size());
         if (t.kind == BinaryType::Object || t.kind == BinaryType::String) {
             Byte(t.kind == BinaryType::Object ? kArraySingleObject : kArraySingleString);
             I32(id);
@@ -251,7 +254,7 @@ private:
             Byte(static_cast<std::uint8_t>(t.kind));
             TypeInfo(t, lib);
         }
-        std::int32_t nulls = 0;
+        std::size_t nulls = 0;  // at most `length`, so a run fits the Int32 of its record
         auto flushNulls = [&] {
             if (nulls == 1) {
                 Byte(kObjectNull);
@@ -260,7 +263,7 @@ private:
                 Byte(static_cast<std::uint8_t>(nulls));
             } else if (nulls >= 256) {
                 Byte(kNullMultiple);
-                I32(nulls);
+                I32(static_cast<std::int32_t>(nulls));
             }
             nulls = 0;
         };
@@ -272,6 +275,7 @@ private:
             flushNulls();
             Reference(v, t.kind == BinaryType::String);
         }
+        nulls += a.trailingNulls;
         flushNulls();
     }
 

@@ -1,6 +1,7 @@
 #include "platform/storage/preference_store.hpp"
 
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -11,35 +12,72 @@ namespace hh {
 
 PreferenceStore::PreferenceStore(DataFolder& folder, Log& log) : folder_(folder), log_(log) { Load(); }
 
+namespace {
+
+// The value as a 32-bit integer, or nothing. Unsigned JSON numbers are checked as unsigned, so
+// 18446744073709551615 is refused rather than read as -1.
+std::optional<std::int32_t> Int32Of(const nlohmann::json& v) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(kMax)) return std::nullopt;
+        return static_cast<std::int32_t>(u);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    const auto i = v.get<std::int64_t>();
+    if (i < kMin || i > kMax) return std::nullopt;
+    return static_cast<std::int32_t>(i);
+}
+
+std::string DamagedCopy(int n) {
+    return n == 0 ? std::string(PreferenceStore::kDamagedName)
+                  : std::string(PreferenceStore::kDamagedName) + "." + std::to_string(n);
+}
+
+}  // namespace
+
 void PreferenceStore::Load() {
     if (!folder_.Exists(kFileName)) return;
     std::string error;
     const auto bytes = folder_.Read(kFileName, &error);
-    std::string reason;
     if (!bytes) {
-        reason = error;
+        readFailed_ = true;
+        log_.Write("prefs: could not read the preference file (" + error +
+                   "); running on defaults and leaving the file as it is");
+        return;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    std::string reason;
+    if (doc.is_discarded() || !doc.is_object()) {
+        reason = "not a JSON object";
     } else {
-        const nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            reason = "not a JSON object";
-        } else {
-            for (const auto& [key, value] : doc.items()) {
-                if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-                    value.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
-                    reason = "value of \"" + key + "\" is not a 32-bit integer";
-                    break;
-                }
-                values_[key] = static_cast<std::int32_t>(value.get<std::int64_t>());
+        int dropped = 0;
+        for (const auto& [key, value] : doc.items()) {
+            if (const auto v = Int32Of(value)) {
+                values_[key] = *v;
+            } else {
+                log_.Write("prefs: dropped \"" + key + "\": " + value.dump() + " is not a 32-bit integer");
+                ++dropped;
             }
         }
+        if (dropped == 0) return;
+        reason = std::to_string(dropped) + (dropped == 1 ? " value" : " values") + " dropped";
     }
-    if (reason.empty()) return;
-    values_.clear();
-    const bool kept = folder_.Rename(kFileName, kDamagedName);
+    const bool kept = KeepAside();
     log_.Write("prefs: damaged preference file (" + reason + "); " +
                (kept ? std::string("kept as ") + (kDamagedName + 1) : std::string("could not move it aside")) +
-               "; starting empty");
-    // A file that could not be moved aside is not overwritten until a value changes.
+               (values_.empty() ? "; starting empty" : "; keeping " + std::to_string(values_.size()) + " keys"));
+    // The good keys are written back at once, in place of the file just moved aside. A file that
+    // could not be moved aside is not overwritten until a value changes.
+    dirty_ = kept && !values_.empty();
+}
+
+bool PreferenceStore::KeepAside() {
+    // Oldest first: each copy moves one number up, over the oldest, which is dropped.
+    for (int n = kDamagedCopies - 2; n >= 0; --n)
+        if (folder_.Exists(DamagedCopy(n))) folder_.Rename(DamagedCopy(n), DamagedCopy(n + 1));
+    return folder_.Rename(kFileName, kDamagedName);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -68,7 +106,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void PreferenceStore::Flush() {
-    if (!dirty_) return;
+    if (!dirty_ || readFailed_) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
     try {

@@ -1,7 +1,10 @@
 // The preference store: 32-bit integers under string keys, kept in one JSON file in the data
 // folder ("prefs.json"). Changes are written (atomically) by Flush at the end of each frame in
-// which a value changed. A damaged file is logged, kept aside as "prefs.json.damaged", and the
-// store starts empty.
+// which a value changed. A damaged file is logged and kept aside as "prefs.json.damaged" (the
+// copies of earlier damaged files move to ".damaged.1" and so on, kDamagedCopies in all); the
+// store keeps every key whose value is a 32-bit integer and drops the others, one log line each.
+// A file that exists but cannot be read is not damaged: it stays where it is, the store runs on
+// defaults and never writes over it in this run.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,7 @@ class PreferenceStore {
 public:
     static constexpr const char* kFileName = "/prefs.json";
     static constexpr const char* kDamagedName = "/prefs.json.damaged";
+    static constexpr int kDamagedCopies = 5;
 
     PreferenceStore(DataFolder& folder, Log& log);
 
@@ -36,12 +40,15 @@ public:
 
 private:
     void Load();
+    // Moves the file aside as the newest damaged copy; false when it could not be moved.
+    bool KeepAside();
 
     DataFolder& folder_;
     Log& log_;
     std::map<std::string, std::int32_t, std::less<>> values_;
     bool dirty_ = false;
     bool failureLogged_ = false;
+    bool readFailed_ = false;  // the file could not be read: leave it alone
 };
 
 }  // namespace hh

@@ -29,9 +29,13 @@ Graph EveryKind() {
     const ObjectRef shared = g.Add(StringObject{"shared é"});
     const ObjectRef a = g.Add(ClassObject{item, {true, shared, 1.5f, std::int64_t{-5}}});
     const ObjectRef b = g.Add(ClassObject{item, {false, std::monostate{}, -0.25f, std::int64_t{1} << 40}});
+    // The 300 nulls at the end as stored items: the writer takes them as it takes a null tail.
     std::vector<Value> items{a, std::monostate{}, b, std::monostate{}, std::monostate{}, a};
     items.resize(items.size() + 300);
-    const ObjectRef arr = g.Add(ArrayObject{MemberType::Class("Item", kLib), items});
+    ArrayObject itemArray;
+    itemArray.elementType = MemberType::Class("Item", kLib);
+    itemArray.items = std::move(items);
+    const ObjectRef arr = g.Add(std::move(itemArray));
     const ObjectRef things = g.Add(ArrayObject{{BinaryType::Object, PrimitiveType::Int32, {}, {}}, {shared, a, std::monostate{}}});
     const ObjectRef words = g.Add(ArrayObject{MemberType::String(), {g.Add(StringObject{"w"}), shared}});
     std::get<ClassObject>(g.objects[0]).values = {arr, things, words, std::int32_t{7}};
@@ -47,8 +51,9 @@ TEST(Nrbf, EveryRecordKindSurvivesARoundTrip) {
     EXPECT_EQ(root.info->name, "Holder");
     EXPECT_EQ(std::get<std::int32_t>(root.values[3]), 7);
     const auto& arr = std::get<ArrayObject>(*g.Deref(root.values[0]));
-    ASSERT_EQ(arr.items.size(), 306u);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(arr.items[305]));
+    ASSERT_EQ(arr.size(), 306u);
+    EXPECT_EQ(arr.trailingNulls, 300u) << "the nulls at the end are a count";
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(arr.At(305)));
     EXPECT_EQ(arr.items[0], arr.items[5]) << "one object referred to twice stays one object";
     const auto& a = std::get<ClassObject>(*g.Deref(arr.items[0]));
     const auto& b = std::get<ClassObject>(*g.Deref(arr.items[2]));
@@ -120,14 +125,26 @@ TEST(Nrbf, MalformedStreamsGiveAReason) {
         {"not a header", Cat({{6}, Le(1)}), "header"},
         {"version 2", Cat({{0}, Le(1), Le(-1), Le(2), Le(0), kEnd}), "version"},
         {"no end record", Cat({Header(), {6}, Le(1), {1, 'x'}}), "end record"},
-        {"bytes after the end", Cat({Header(), {6}, Le(1), {1, 'x'}, kEnd, {0}}), "follow the end"},
-        {"unknown record", Cat({Header(), {99}, kEnd}), "record kind 99"},
+        {"unknown record", Cat({Header(), {99}, kEnd}), "at byte 17: unsupported record kind 99"},
+        {"duplicate id at its id", Cat({Header(), {6}, Le(1), {1, 'x'}, {6}, Le(1), {1, 'y'}, kEnd}), "at byte 25: object id 1"},
+        {"negative length at the length", Cat({Header(), {16}, Le(1), Le(-1), kEnd}), "at byte 22: a negative"},
         {"string past the end", Cat({Header(), {6}, Le(1), {0x7F, 'x'}, kEnd}), "longer than the bytes left"},
         {"bad UTF-8", Cat({Header(), {6}, Le(1), {2, 0xC0, 0x80}, kEnd}), "UTF-8"},
         {"root never defined", Cat({Header(5), {6}, Le(1), {1, 'x'}, kEnd}), "root object id 5"},
         {"duplicate id", Cat({Header(), {6}, Le(1), {1, 'x'}, {6}, Le(1), {1, 'y'}, kEnd}), "defined twice"},
         {"dangling reference", Cat({Header(), {16}, Le(1), Le(1), {9}, Le(8), kEnd}), "never defined"},
-        {"huge array", Cat({Header(), {16}, Le(1), Le(0x7FFFFFFF), {14}, Le(0x7FFFFFFF), kEnd}), "can describe"},
+        // Nulls before a slot in use are slots held in memory: past the budget, an error.
+        {"nulls before a reference", Cat({Header(), {16}, Le(1), Le(0x7FFFFFFF), {14}, Le(0x7FFFFFFE), {9}, Le(1), kEnd}),
+         "more memory than a stream of 37 bytes"},
+        {"a library name copied into many members",
+         Cat({Header(), {12}, Le(2), {0x80, 0x80, 0x04}, Bytes(65536, 'L'), {4}, Le(1), {1, 'C'}, Le(4000), [] {
+                  Bytes b;
+                  for (int i = 0; i < 4000; ++i) b.insert(b.end(), {1, 'm'});
+                  b.insert(b.end(), 4000, 4);
+                  for (int i = 0; i < 4000; ++i) b = Cat({b, {1, 'T'}, Le(2)});
+                  return b;
+              }(), kEnd}),
+         "more memory"},
         {"negative array", Cat({Header(), {16}, Le(1), Le(-1), kEnd}), "negative"},
         {"null run past the end", Cat({Header(), {16}, Le(1), Le(2), {13, 3}, kEnd}), "null run"},
         {"empty null run", Cat({Header(), {16}, Le(1), Le(2), {13, 0}, kEnd}), "null run"},
@@ -143,6 +160,27 @@ TEST(Nrbf, MalformedStreamsGiveAReason) {
         const NrbfReadResult r = NrbfReader::Read(c.bytes);
         EXPECT_FALSE(r.ok()) << c.name;
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
+    }
+}
+
+// The .NET formatter stops at the end record; so does the reader, and it says what follows. An
+// array's null tail, however long, is read as a count and written back as it was.
+TEST(Nrbf, ReadsUpToTheEndRecordAndKeepsANullTailAsACount) {
+    const Bytes stream = Cat({Header(), {16}, Le(1), Le(0x7FFFFFFF), {14}, Le(0x7FFFFFFF), kEnd});
+    for (const Bytes& after : {Bytes{}, Bytes{0}, Bytes{11, 0, 0}}) {
+        const NrbfReadResult r = NrbfReader::Read(Cat({stream, after}));
+        ASSERT_TRUE(r.ok()) << r.error;
+        if (after.empty())
+            EXPECT_EQ(r.warning, "");
+        else
+            EXPECT_NE(r.warning.find(std::to_string(after.size()) + (after.size() == 1 ? " byte follows" : " bytes follow") +
+                                     " the end record at byte 31"),
+                      std::string::npos)
+                << r.warning;
+        const auto& array = std::get<ArrayObject>(*r.graph->Deref(r.graph->root));
+        EXPECT_EQ(array.size(), 0x7FFFFFFFu);
+        EXPECT_TRUE(array.items.empty());
+        EXPECT_EQ(NrbfWriter::Write(*r.graph), stream);
     }
 }
 

@@ -102,7 +102,8 @@ TEST(PreferenceStoreTest, ValuesPersistAcrossARelaunchAndAreWrittenOnlyWhenChang
 }
 
 TEST(PreferenceStoreTest, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
-    const char* damaged[] = {"{\"Sound\": 1,", "[1, 2]", "{\"Sound\": \"on\"}", "{\"Sound\": 99999999999}", "\x01\x02garbage"};
+    const char* damaged[] = {"{\"Sound\": 1,", "[1, 2]", "{\"Sound\": \"on\"}", "{\"Sound\": 99999999999}",
+                             "{\"Sound\": 18446744073709551615}", "\x01\x02garbage"};
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
         TempDir dir;
@@ -112,8 +113,8 @@ TEST(PreferenceStoreTest, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
         log.SetEchoToStderr(false);
         PreferenceStore prefs(folder, log);
         EXPECT_TRUE(prefs.values().empty());
-        ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_NE(log.Lines()[0].find("prefs: damaged preference file"), std::string::npos);
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_NE(log.Lines().back().find("prefs: damaged preference file"), std::string::npos);
         EXPECT_EQ(ReadText(folder, "/prefs.json.damaged"), text);  // nothing lost
         prefs.SetInt("Sound", 1);
         prefs.Flush();
@@ -121,6 +122,71 @@ TEST(PreferenceStoreTest, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
         PreferenceStore reread(folder, log);
         EXPECT_EQ(reread.GetInt("Sound"), 1);
     }
+}
+
+bool Logged(const Log& log, const std::string& part) {
+    for (const std::string& line : log.Lines())
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST(PreferenceStoreTest, BadValuesAreDroppedOneByOneAndTheGoodKeysKept) {
+    TempDir dir;
+    const std::string text =
+        R"({"recordHeight": 812, "DP": 1, "TutorialCharacters": 2, "Sound": "on", "IA": 18446744073709551615,)"
+        R"( "IB": -2147483649, "WEATHER": 1.5, "LevelSelect": -2147483648})";
+    { std::ofstream(dir.File("prefs.json")) << text; }
+    DataFolder folder(dir.path());
+    Log log;
+    log.SetEchoToStderr(false);
+    {
+        PreferenceStore prefs(folder, log);
+        const std::map<std::string, std::int32_t, std::less<>> kept{
+            {"recordHeight", 812}, {"DP", 1}, {"TutorialCharacters", 2}, {"LevelSelect", -2147483648}};
+        EXPECT_EQ(prefs.values(), kept);
+        for (const char* key : {"Sound", "IA", "IB", "WEATHER"}) EXPECT_TRUE(Logged(log, std::string("dropped \"") + key + "\"")) << key;
+        EXPECT_TRUE(Logged(log, "kept as prefs.json.damaged"));
+        EXPECT_EQ(ReadText(folder, "/prefs.json.damaged"), text);
+        prefs.Flush();  // the good keys are written back without waiting for a change
+    }
+    PreferenceStore reread(folder, log);
+    EXPECT_EQ(reread.GetInt("recordHeight"), 812);
+    EXPECT_FALSE(reread.HasKey("IA"));
+}
+
+TEST(PreferenceStoreTest, DamagedCopiesAreNumberedAndOnlyTheNewestFiveKept) {
+    TempDir dir;
+    DataFolder folder(dir.path());
+    Log log;
+    log.SetEchoToStderr(false);
+    for (int i = 0; i < 7; ++i) {
+        { std::ofstream(dir.File("prefs.json")) << "damaged " << i; }
+        PreferenceStore prefs(folder, log);
+    }
+    EXPECT_EQ(ReadText(folder, "/prefs.json.damaged"), "damaged 6");
+    for (int n = 1; n < PreferenceStore::kDamagedCopies; ++n)
+        EXPECT_EQ(ReadText(folder, ("/prefs.json.damaged." + std::to_string(n)).c_str()), "damaged " + std::to_string(6 - n));
+    EXPECT_FALSE(folder.Exists("/prefs.json.damaged.5"));
+    EXPECT_EQ(FilesIn(dir.path()), PreferenceStore::kDamagedCopies);
+}
+
+// A file that cannot be read is not damaged: it is not moved, and the store runs on defaults
+// without writing over it. Tests run as root, which reads any file whatever its mode, so the
+// file is a link to one whose every read fails: this process's memory from address 0 (EIO).
+TEST(PreferenceStoreTest, AnUnreadableFileStaysWhereItIsAndIsNotWrittenOver) {
+    TempDir dir;
+    std::filesystem::create_symlink("/proc/self/mem", dir.File("prefs.json"));
+    DataFolder folder(dir.path());
+    Log log;
+    log.SetEchoToStderr(false);
+    PreferenceStore prefs(folder, log);
+    EXPECT_TRUE(prefs.values().empty());
+    EXPECT_TRUE(Logged(log, "prefs: could not read the preference file"));
+    EXPECT_FALSE(folder.Exists("/prefs.json.damaged"));
+    prefs.SetInt("Sound", 1);
+    prefs.Flush();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("prefs.json")));
+    EXPECT_EQ(FilesIn(dir.path()), 1);
 }
 
 TEST(LogTest, LinesGoToMemoryAndToTheLogFileInTheDataFolder) {
