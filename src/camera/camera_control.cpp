@@ -5,6 +5,7 @@
 #include "camera/counter_control.hpp"
 #include "camera/smooth_damp.hpp"
 #include "climb/game_control.hpp"
+#include "effects/object_pooler.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/video/camera.hpp"
@@ -65,7 +66,10 @@ void CameraControl::SetBackgroundCam(int type) {
 
 void CameraControl::ChangeTarget(SceneObject* newTarget) {
     camOffset.y = -2.0f;
-    // the win sparkle ("WinEffect" from the effects pool) spawns here at newTarget once the pool exists
+    if (newTarget != nullptr && ObjectPooler::Instance != nullptr) {
+        const Vec2 at = newTarget->position();
+        ObjectPooler::Instance->SpawnFromPool("WinEffect", {at.x, at.y, 0.0f});
+    }
     player = newTarget;
 }
 

@@ -4,7 +4,7 @@
 
 namespace hh {
 
-void DressFigures(const SpriteArray& sprites, int character, const std::vector<PartRenderers*>& figures) {
+void DressFigures(const SpriteArray& sprites, int character, std::initializer_list<PartRenderers*> figures) {
     if (character < 0) return;
     const size_t base = static_cast<size_t>(character) * kPartsPerCharacter;
     for (size_t k = 0; k < kPartsPerCharacter; ++k) {

@@ -4,6 +4,7 @@
 // torso, left arm, right arm, left leg, right leg.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,9 @@ using PartRenderers = std::vector<SpriteRenderer*>;
 
 // Puts character `character`'s six parts on each renderer list in `figures`, part by part (part
 // k on every list before part k + 1). Stops at the first entry past the end of `sprites`: the
-// parts from there on keep what they wear. A negative index changes nothing.
-void DressFigures(const SpriteArray& sprites, int character, const std::vector<PartRenderers*>& figures);
+// parts from there on keep what they wear. A negative index changes nothing. Dressing
+// allocates nothing (the list of figures is not copied).
+void DressFigures(const SpriteArray& sprites, int character, std::initializer_list<PartRenderers*> figures);
 
 // The character whose six parts `renderers` wear, or -1 when they match no character of
 // `sprites` completely (for the state dump).

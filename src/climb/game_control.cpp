@@ -11,6 +11,7 @@
 #include "climber/floor_control.hpp"
 #include "climber/player_physics_control.hpp"
 #include "data/data_manager.hpp"
+#include "effects/object_pooler.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
@@ -60,7 +61,7 @@ void GameControl::InitializeScene() {
     if (dm != nullptr && dm->getMainData() != nullptr) currentCharacter = dm->getMainData()->currentCharacter;
     if (CharacterSelect* cs = CharacterSelect::instance) cs->InitializeCharacterSelect();
     if (UIControl* ui = UIControl::instance) ui->InitializeUI();
-    // The effects pool makes its objects here once it exists.
+    if (ObjectPooler* pool = ObjectPooler::Instance) pool->InitializeObjectPooler();
     LoadNextLevel();
     ChangeCharacter();
     if (auto* ppc = Get<PlayerPhysicsControl>(playerActive)) {
@@ -204,7 +205,7 @@ void GameControl::ShowUnlockedPlayer() {
     base.x += winX > 0 ? -1.5f : 1.5f;
     playerUnlocked->SetPosition(base);
     playerUnlocked->SetActive(true);
-    // A "WinEffect" from the effects pool appears at the figure here once the pool exists.
+    if (ObjectPooler* pool = ObjectPooler::Instance) pool->SpawnFromPool("WinEffect", {base.x, base.y, 0.0f});
     OpenEndPanel();
 }
 
@@ -229,14 +230,7 @@ void GameControl::EnableTouch() {
 
 void GameControl::ResetScene() { engine().LoadScene("Main"); }
 
-void GameControl::LoadDanceParty() {
-    if (!engine().HasScene("WinScene")) {
-        // Until the dance party is built the game stays where it is.
-        engine().log().Write("climb: the dance party scene \"WinScene\" is not there yet; staying in \"Main\"");
-        return;
-    }
-    engine().LoadScene("WinScene");
-}
+void GameControl::LoadDanceParty() { engine().LoadScene("WinScene"); }
 
 void GameControl::ChangeCharacter() {
     if (psControl != nullptr) psControl->ChangeSprites(currentCharacter);

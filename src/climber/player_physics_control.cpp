@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "climb/game_control.hpp"
+#include "effects/object_pooler.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/contact.hpp"
 #include "platform/physics/hinge_joint.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "sound/sound_manager.hpp"
 
 namespace hh {
 namespace {
@@ -91,7 +93,7 @@ void PlayerPhysicsControl::OnTick(float dt) {
     if (falling) {
         fallTimer += kFallRate * dt;
         if (fallTimer >= 1.0f) {
-            // the scream plays here (PlayScream) once the sound player exists
+            if (SoundManager* sound = SoundManager::instance) sound->PlayScream();
             falling = false;
         }
     }
@@ -152,7 +154,7 @@ void PlayerPhysicsControl::JumpPlayer() {
     const Vec2 ub = playerBody->object().up();
     const Vec2 n = Normalized(ub);
     const float s = upForceAmount;
-    // the grunt plays here (PlayGrunt) once the sound player exists
+    if (SoundManager* sound = SoundManager::instance) sound->PlayGrunt();
     joinHingeRight->SetJointEnabled(false);
     joinHingeLeft->SetJointEnabled(false);
     if (isStarted) {
@@ -203,7 +205,7 @@ void PlayerPhysicsControl::ConnectToGrip(const std::string& _handName, SceneObje
         isRight = true;
     }
     falling = false;
-    // the grab sound plays here (PlayGrab) once the sound player exists
+    if (SoundManager* sound = SoundManager::instance) sound->PlayGrab();
     appliedForce = 1.0f;
     const Vec2 marker = gripRB->object().position();
     gripPoint = {marker.x, marker.y, 0.0f};
@@ -212,7 +214,7 @@ void PlayerPhysicsControl::ConnectToGrip(const std::string& _handName, SceneObje
     const Vec2 grip = _newGrip->position();
     if (grip.y > heightRecord) heightRecord = grip.y;
     isRocking = true;
-    // the wall dirt shows here (SpawnFromPool "EffectWallDirt" at grip + (0, 0.25)) once the effects pool exists
+    if (ObjectPooler* pool = ObjectPooler::Instance) pool->SpawnFromPool("EffectWallDirt", {grip.x, grip.y + 0.25f, 0});
     if (lightBright != nullptr) lightBright->SetPosition(grip);
 }
 
@@ -221,7 +223,7 @@ void PlayerPhysicsControl::KillPlayer() {
     playerBody->SetVelocity({0.0f, 0.5f * upForceAmount});
     playerBody->SetAngularVelocity(500.0f);
     isAlive = false;
-    // the death cry plays here (PlayDie) once the sound player exists
+    if (SoundManager* sound = SoundManager::instance) sound->PlayDie();
 }
 
 void PlayerPhysicsControl::ExplodePlayer() {

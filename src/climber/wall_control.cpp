@@ -2,12 +2,13 @@
 
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/contact.hpp"
+#include "sound/sound_manager.hpp"
 
 namespace hh {
 
 void WallControl::OnCollisionContact(const Contact& contact) {
     if (stopSound || contact.otherObject == nullptr || !contact.otherObject->CompareTag("Player")) return;
-    // the bounce sound plays here (PlayWallBounce) once the sound player exists
+    if (SoundManager* sound = SoundManager::instance) sound->PlayWallBounce();
     stopSound = true;
     StartRoutine(waitforPlay());
 }

@@ -4,6 +4,7 @@
 #include "scenes/boot_scene.hpp"
 #include "scenes/main_scene.hpp"
 #include "scenes/start_up_scene.hpp"
+#include "scenes/win_scene.hpp"
 
 namespace hh {
 
@@ -12,7 +13,7 @@ void RegisterGameScenes(Engine& engine, const GameSettings& settings) {
     engine.RegisterScene("Boot", [debugBoot](Engine& e) { BuildBootScene(e, debugBoot); });
     engine.RegisterScene("StartUp", [](Engine& e) { BuildStartUpScene(e); });
     engine.RegisterScene("Main", BuildMainScene);
-    // The dance party ("WinScene") comes with its own builder; the empty scene holds nothing.
+    engine.RegisterScene("WinScene", BuildWinScene);
     engine.RegisterScene("Empty", [](Engine&) {});
 }
 

@@ -50,8 +50,9 @@ int Count(const json& state, const std::string& line) {
     return static_cast<int>(std::count(state["log"].begin(), state["log"].end(), line));
 }
 
-// Leaps at bad moments until the climber falls to the floor (seed 1: it dies near 6.7 m).
-const std::string kClumsyClimb = "30 touch 0.5 0.2\n80 touch 0.5 0.2\n130 touch 0.5 0.2\n180 touch 0.5 0.2\n230 touch 0.5 0.2\n";
+// Leaps at bad moments until the climber falls to the floor (seed 1: it dies near 6.6 m).
+const std::string kClumsyClimb =
+    "30 touch 0.5 0.2\n90 touch 0.5 0.2\n150 touch 0.5 0.2\n210 touch 0.5 0.2\n270 touch 0.5 0.2\n330 touch 0.5 0.2\n";
 
 TEST(PlayThrough, ADeathShowsItsPanelAndItsButtonRestartsTheSameLevel) {
     test::TempDir dir;

@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
 
 namespace hh {
 
@@ -18,6 +21,7 @@ struct AlContext::Handles {
     // Members go in reverse order: the context before its device.
     std::unique_ptr<ALCdevice, DeviceCloser> device;
     std::unique_ptr<ALCcontext, ContextDestroyer> context;
+    LPALCRENDERSAMPLESSOFT render = nullptr;  // set on a loopback device only
 };
 
 AlContext::AlContext(std::unique_ptr<Handles> handles, std::string deviceName)
@@ -43,9 +47,62 @@ std::shared_ptr<AlContext> AlContext::Open(std::string& error) {
     return ctx;
 }
 
+std::shared_ptr<AlContext> AlContext::OpenLoopback(int sampleRate, std::string& error) {
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
+        error = "this OpenAL has no loopback device (ALC_SOFT_loopback)";
+        return nullptr;
+    }
+    // Looked up at run time: the extension's functions are not part of the core ABI.
+    const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    const auto supported =
+        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (open == nullptr || supported == nullptr || render == nullptr) {
+        error = "this OpenAL does not export the loopback functions";
+        return nullptr;
+    }
+    auto h = std::make_unique<Handles>();
+    h->device.reset(open(nullptr));
+    if (!h->device) {
+        error = "cannot open a loopback device";
+        return nullptr;
+    }
+    if (supported(h->device.get(), sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) {
+        error = "the loopback device cannot mix stereo at " + std::to_string(sampleRate) + " Hz";
+        return nullptr;
+    }
+    // Float samples: OpenAL adds no dither, so silence renders as exact zeros. No limiter: it
+    // would delay the whole mix by its look-ahead and a sound would no longer start on the
+    // sample of its frame. No HRTF: plain stereo panning.
+    const ALCint attributes[] = {ALC_FREQUENCY,           sampleRate,   ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,    ALC_FLOAT_SOFT, ALC_HRTF_SOFT,          ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,    0};
+    h->context.reset(alcCreateContext(h->device.get(), attributes));
+    if (!h->context) {
+        error = "cannot create a context on the loopback device";
+        return nullptr;
+    }
+    h->render = render;
+    auto ctx = std::make_shared<AlContext>(std::move(h), "loopback");
+    ctx->MakeCurrent();
+    return ctx;
+}
+
 void AlContext::MakeCurrent() const {
     ALCcontext* const c = handles_->context.get();
     if (alcGetCurrentContext() != c) alcMakeContextCurrent(c);
+}
+
+bool AlContext::loopback() const { return handles_->render != nullptr; }
+
+void AlContext::Render(std::span<float> out) const {
+    if (handles_->render == nullptr) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        return;
+    }
+    MakeCurrent();
+    handles_->render(handles_->device.get(), out.data(), static_cast<ALCsizei>(out.size() / 2));
+    if (out.size() % 2 != 0) out.back() = 0.0f;  // half a frame: nothing to put there
 }
 
 }  // namespace hh

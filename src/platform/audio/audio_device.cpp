@@ -3,6 +3,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/al_context.hpp"
 #include "platform/audio/audio_clip.hpp"
@@ -21,6 +22,20 @@ std::unique_ptr<AudioDevice> AudioDevice::Create(bool silent, Log& log) {
 }
 
 AudioDevice::AudioDevice(std::shared_ptr<AlContext> context, Log& log) : context_(std::move(context)), log_(log) {
+    MakeVoices();
+    if (!silent() && voices_.empty()) {
+        log_.Write("audio: no sound device (it has no free sources); running silent");
+        context_.reset();
+    }
+}
+
+AudioDevice::~AudioDevice() {
+    DropVoices();
+    // Clips (and their buffers) go after the sources; the context after the last clip.
+    cache_.clear();
+}
+
+void AudioDevice::MakeVoices() {
     if (silent()) return;
     context_->MakeCurrent();
     alGetError();
@@ -35,13 +50,9 @@ AudioDevice::AudioDevice(std::shared_ptr<AlContext> context, Log& log) : context
         v.source = source;
         voices_.push_back(std::move(v));
     }
-    if (voices_.empty()) {
-        log_.Write("audio: no sound device (it has no free sources); running silent");
-        context_.reset();
-    }
 }
 
-AudioDevice::~AudioDevice() {
+void AudioDevice::DropVoices() {
     if (!silent()) {
         context_->MakeCurrent();
         for (const Voice& v : voices_) {
@@ -49,9 +60,40 @@ AudioDevice::~AudioDevice() {
             alDeleteSources(1, &source);  // stops it and lets go of its buffer
         }
     }
-    // Clips (and their buffers) go after the sources; the context after the last clip.
     voices_.clear();
-    cache_.clear();
+}
+
+bool AudioDevice::OpenLoopback(int sampleRate, std::string& error) {
+    std::shared_ptr<AlContext> mix = AlContext::OpenLoopback(sampleRate, error);
+    if (!mix) return false;
+    DropVoices();
+    context_ = std::move(mix);
+    MakeVoices();
+    if (voices_.empty()) {
+        error = "the loopback device has no free sources";
+        context_.reset();
+        mixRate_ = 0;
+        return false;
+    }
+    mixRate_ = sampleRate;
+    return true;
+}
+
+bool AudioDevice::loopback() const { return context_ != nullptr && context_->loopback(); }
+
+void AudioDevice::RenderMix(std::span<std::int16_t> out) {
+    if (!loopback()) {
+        std::fill(out.begin(), out.end(), std::int16_t{0});
+        return;
+    }
+    if (mix_.size() < out.size()) mix_.resize(out.size());
+    const std::span<float> block(mix_.data(), out.size());
+    context_->Render(block);
+    for (size_t i = 0; i < out.size(); ++i) {
+        // Overlapping sounds can add up past full scale: they clip here rather than wrap.
+        const float v = std::clamp(block[i], -1.0f, 1.0f) * 32767.0f;
+        out[i] = static_cast<std::int16_t>(std::lround(v));
+    }
 }
 
 std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& path) {
@@ -87,11 +129,13 @@ void AudioDevice::Play(const AudioSource& owner, const std::shared_ptr<AudioClip
         if (v == nullptr) return;
         v->owner = &owner;
         v->own = true;
+        v->volumeScale = 1.0f;
     }
     Start(*v, clip, pitch, volume, loop);
 }
 
-void AudioDevice::PlayOneShot(const AudioSource& owner, const std::shared_ptr<AudioClip>& clip, float pitch, float volume) {
+void AudioDevice::PlayOneShot(const AudioSource& owner, const std::shared_ptr<AudioClip>& clip, float pitch, float volume,
+                              float volumeScale) {
     if (!clip) return;
     ++counters_.oneShots;
     Note(clip, pitch);
@@ -100,17 +144,19 @@ void AudioDevice::PlayOneShot(const AudioSource& owner, const std::shared_ptr<Au
     if (v == nullptr) return;
     v->owner = &owner;
     v->own = false;
-    Start(*v, clip, pitch, volume, false);
+    v->volumeScale = volumeScale;
+    Start(*v, clip, pitch, std::clamp(volume * volumeScale, 0.0f, 1.0f), false);
 }
 
 void AudioDevice::Update(const AudioSource& owner, float pitch, float volume, bool loop) {
     if (silent()) return;
-    const Voice* v = OwnVoice(owner);
-    if (v == nullptr || !v->clip) return;
     context_->MakeCurrent();
-    alSourcef(v->source, AL_PITCH, pitch);
-    alSourcef(v->source, AL_GAIN, volume);
-    alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    for (const Voice& v : voices_) {
+        if (v.owner != &owner || !v.clip) continue;
+        alSourcef(v.source, AL_PITCH, pitch);
+        alSourcef(v.source, AL_GAIN, v.own ? volume : std::clamp(volume * v.volumeScale, 0.0f, 1.0f));
+        if (v.own) alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
 }
 
 void AudioDevice::Stop(const AudioSource& owner) {
@@ -173,7 +219,7 @@ AudioDevice::Voice* AudioDevice::FreeVoice() {
     return nullptr;
 }
 
-bool AudioDevice::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, float pitch, float volume, bool loop) {
+bool AudioDevice::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, float pitch, float gain, bool loop) {
     const ALuint buffer = clip->BufferIn(context_);
     if (buffer == 0) {
         log_.Write("audio: cannot make an OpenAL buffer for " + clip->name());
@@ -183,7 +229,7 @@ bool AudioDevice::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, float 
     alSourceStop(v.source);  // a buffer cannot be swapped on a playing source
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcef(v.source, AL_PITCH, pitch);
-    alSourcef(v.source, AL_GAIN, volume);
+    alSourcef(v.source, AL_GAIN, gain);
     alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(v.source);
     v.clip = clip;  // the clip played before may go now: its buffer is detached

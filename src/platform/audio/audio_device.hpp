@@ -2,13 +2,24 @@
 // of OpenAL sources reserved up front (the object-pool pattern: nothing is allocated while the
 // game plays), and the cache of loaded clips.
 //
-// A silent device (headless, --mute, tests, or no sound hardware) accepts every call and keeps
-// the same books (the counters below, the clip cache) but makes no OpenAL call at all. Audio
-// sources keep their own play state from frame ticks, so a game behaves the same either way.
+// Three kinds of output:
+// - the speakers: OpenAL mixes on its own clock;
+// - a loopback mix (OpenLoopback): nothing is heard, and the app asks for the next block of
+//   mixed samples once a frame (RenderMix), so the mix follows the simulation exactly, headless
+//   too (--audio-out writes it to a WAV file);
+// - silent (headless, --mute, tests, or no sound hardware): every call is accepted and the same
+//   books are kept (the counters below, the clip cache) but no OpenAL call is made at all.
+// Audio sources keep their own play state from frame ticks, so a game behaves the same either way.
+//
+// An audio source owns one voice for its own clip and borrows free voices for one-shots; the
+// source's pitch and volume apply to all of them (a pitch change reaches the one-shots that
+// are still sounding too).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +35,8 @@ public:
     // Sources in the pool: the scene's audio sources each take one for their own clip; the rest
     // play one-shots, the oldest one-shot giving way when all are busy.
     static constexpr int kPoolSize = 16;
+    // The loopback mix is stereo: left and right interleaved.
+    static constexpr int kMixChannels = 2;
 
     // What has been played since the device was made, counted in silent mode too, so tests and
     // the state dump can see the game's sound without hardware.
@@ -46,6 +59,16 @@ public:
     bool silent() const { return context_ == nullptr; }
     const Counters& counters() const { return counters_; }
 
+    // Replaces the output with a loopback mix of `sampleRate` frames per second. Meant for
+    // start-up, before anything plays: sounds of the old output are cut. False, with `error`
+    // set, when OpenAL cannot make one; the output is then left as it was.
+    bool OpenLoopback(int sampleRate, std::string& error);
+    bool loopback() const;
+    int mixRate() const { return mixRate_; }  // frames per second of the loopback mix; 0 without one
+    // Mixes the next out.size() / kMixChannels frames of everything playing into `out`
+    // (16-bit, clamped to full scale). Without a loopback mix `out` gets silence.
+    void RenderMix(std::span<std::int16_t> out);
+
     // The clip in the WAV file at `path`, loaded once and then shared. nullptr, with one log
     // line, when the file is missing or unreadable (never throws).
     std::shared_ptr<AudioClip> LoadClip(const std::string& path);
@@ -53,10 +76,13 @@ public:
     int ReleaseUnusedClips();
     int cachedClipCount() const { return static_cast<int>(cache_.size()); }
 
-    // Used by AudioSource. `owner` keys its voices; pitch > 0, volume in [0, 1].
+    // Used by AudioSource. `owner` keys its voices; pitch > 0, volume in [0, 1]; a one-shot's
+    // gain is volume x volumeScale (clamped to 1).
     void Play(const AudioSource& owner, const std::shared_ptr<AudioClip>& clip, float pitch, float volume, bool loop);
-    void PlayOneShot(const AudioSource& owner, const std::shared_ptr<AudioClip>& clip, float pitch, float volume);
-    // Applies changed settings to the owner's own voice while it plays.
+    void PlayOneShot(const AudioSource& owner, const std::shared_ptr<AudioClip>& clip, float pitch, float volume,
+                     float volumeScale);
+    // Applies the owner's settings to every voice it has sounding: pitch and volume to its own
+    // clip and its one-shots, loop to its own clip.
     void Update(const AudioSource& owner, float pitch, float volume, bool loop);
     // Stops the owner's clip and its one-shots.
     void Stop(const AudioSource& owner);
@@ -72,14 +98,17 @@ private:
         unsigned source = 0;                // OpenAL source name
         const AudioSource* owner = nullptr;  // nullptr: free
         bool own = false;                    // the owner's own clip (else a one-shot)
+        float volumeScale = 1.0f;            // a one-shot's share of the owner's volume
         long long started = 0;               // start order, for giving way
         std::shared_ptr<AudioClip> clip;     // keeps the buffer alive while attached
     };
 
+    void MakeVoices();
+    void DropVoices();
     Voice* OwnVoice(const AudioSource& owner);
     const Voice* OwnVoice(const AudioSource& owner) const;
     Voice* FreeVoice();
-    bool Start(Voice& v, const std::shared_ptr<AudioClip>& clip, float pitch, float volume, bool loop);
+    bool Start(Voice& v, const std::shared_ptr<AudioClip>& clip, float pitch, float gain, bool loop);
     void Halt(Voice& v);
     bool Busy(const Voice& v) const;
     void Note(const std::shared_ptr<AudioClip>& clip, float pitch);
@@ -90,6 +119,8 @@ private:
     std::vector<Voice> voices_;
     long long startSerial_ = 0;
     bool warnedFull_ = false;
+    int mixRate_ = 0;
+    std::vector<float> mix_;  // the float block OpenAL renders into; grown once, then reused
     std::map<std::string, std::shared_ptr<AudioClip>> cache_;
 };
 

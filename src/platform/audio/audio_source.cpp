@@ -17,7 +17,10 @@ AudioSource::~AudioSource() {
     if (device_ != nullptr) device_->Forget(*this);
 }
 
-void AudioSource::OnAttach() { device_ = &engine().audio(); }
+void AudioSource::OnAttach() {
+    device_ = &engine().audio();
+    oneShotsLeft_.reserve(AudioDevice::kPoolSize);  // so that playing allocates nothing as a rule
+}
 
 bool AudioSource::CanPlay() const {
     // An inactive or switched-off source gets no ticks, so it could never finish: it stays quiet.
@@ -26,13 +29,13 @@ bool AudioSource::CanPlay() const {
 
 float AudioSource::SafePitch() const { return std::max(pitch, kMinPitch); }
 
-float AudioSource::SafeVolume(float scale) const { return std::clamp(volume * scale, 0.0f, 1.0f); }
+float AudioSource::SafeVolume() const { return std::clamp(volume, 0.0f, 1.0f); }
 
 void AudioSource::Play() {
     if (!clip || !CanPlay()) return;
     playing_ = true;
     time_ = 0.0f;
-    device_->Play(*this, clip, SafePitch(), SafeVolume(1.0f), loop);
+    device_->Play(*this, clip, SafePitch(), SafeVolume(), loop);
 }
 
 void AudioSource::Stop() {
@@ -44,31 +47,36 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!oneShot || !CanPlay()) return;
-    const float p = SafePitch();
-    oneShotsLeft_.push_back(oneShot->length() / p);
-    device_->PlayOneShot(*this, oneShot, p, SafeVolume(volumeScale));
+    oneShotsLeft_.push_back(oneShot->length());
+    device_->PlayOneShot(*this, oneShot, SafePitch(), SafeVolume(), std::max(volumeScale, 0.0f));
+}
+
+void AudioSource::SetPitch(float newPitch) {
+    pitch = newPitch;
+    if (device_ != nullptr && (playing_ || !oneShotsLeft_.empty())) device_->Update(*this, SafePitch(), SafeVolume(), loop);
 }
 
 void AudioSource::OnTick(float dt) {
-    for (float& left : oneShotsLeft_) left -= dt;
+    const float advance = dt * SafePitch();  // seconds of clip played this tick
+    for (float& left : oneShotsLeft_) left -= advance;
     std::erase_if(oneShotsLeft_, [](float left) { return left <= 0.0f; });
-    if (!playing_) return;
-    if (!clip) {  // the clip was taken away while it played
-        Stop();
-        return;
-    }
-    time_ += dt * SafePitch();
-    const float length = clip->length();
-    if (time_ >= length) {
-        if (loop && length > 0.0f) {
-            time_ = std::fmod(time_, length);
-        } else {
-            playing_ = false;
-            time_ = 0.0f;
+    if (playing_) {
+        if (!clip) {  // the clip was taken away while it played
+            Stop();
             return;
         }
+        time_ += advance;
+        const float length = clip->length();
+        if (time_ >= length) {
+            if (loop && length > 0.0f) {
+                time_ = std::fmod(time_, length);
+            } else {
+                playing_ = false;
+                time_ = 0.0f;
+            }
+        }
     }
-    device_->Update(*this, SafePitch(), SafeVolume(1.0f), loop);
+    if (playing_ || !oneShotsLeft_.empty()) device_->Update(*this, SafePitch(), SafeVolume(), loop);
 }
 
 void AudioSource::OnActiveChanged(bool activeInHierarchy) {

@@ -74,6 +74,7 @@ void Engine::LoadSceneNow(std::string_view name) {
     for (auto& o : objects_)
         if (o->parent() == nullptr && !o->persistent()) RequestDestroy(*o);
     DestroyMarked();
+    physics_->SetSolver(SolverSettings{});  // each scene asks for its own
     sceneName_ = it->first;
     const SceneBuilder builder = it->second;  // a builder may register scenes
     ++deferDepth_;

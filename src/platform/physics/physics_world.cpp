@@ -116,8 +116,13 @@ void PhysicsWorld::ForgetCollider(const Collider& collider) {
     }
 }
 
+void PhysicsWorld::SetSolver(const SolverSettings& settings) {
+    solver_ = settings;
+    impl_->world.SetContinuousPhysics(settings.continuous);
+}
+
 void PhysicsWorld::Step(float dt) {
-    impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+    impl_->world.Step(dt, solver_.velocityIterations, solver_.positionIterations);
     WriteBack();
     StepBodies3D(dt);
 }

@@ -24,10 +24,17 @@ class RigidBody;
 class SceneObject;
 struct Contact;
 
+// How hard Box2D works each step. A scene with many bodies that never move fast (the dance
+// party's stage) can ask for fewer solver passes and no continuous collision; every scene load
+// puts the defaults back.
+struct SolverSettings {
+    int velocityIterations = 8;
+    int positionIterations = 3;
+    bool continuous = true;  // sweeps fast bodies so they cannot tunnel through thin walls
+};
+
 class PhysicsWorld {
 public:
-    static constexpr int kVelocityIterations = 8;
-    static constexpr int kPositionIterations = 3;
 
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
@@ -37,6 +44,9 @@ public:
     // m/s², (0, -9.81) by default. Also pulls 3D effect bodies (its z part is 0).
     Vec2 gravity() const;
     void SetGravity(Vec2 g);
+
+    const SolverSettings& solver() const { return solver_; }
+    void SetSolver(const SolverSettings& settings);
 
     // Advances the world by `dt` seconds, writes the moved bodies' poses back into their
     // objects (parents before children), then moves the 3D effect bodies.
@@ -76,6 +86,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<HingeJoint*> hinges_;
     std::vector<Body3D*> bodies3d_;
+    SolverSettings solver_;
 };
 
 }  // namespace hh

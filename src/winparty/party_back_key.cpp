@@ -1,0 +1,16 @@
+#include "winparty/party_back_key.hpp"
+
+#include "platform/core/engine.hpp"
+#include "winparty/win_control.hpp"
+
+namespace hh {
+
+void PartyBackKey::OnStart() {
+    if (control == nullptr) engine().log().Write("party: PartyBackKey: no WinControl; Escape does nothing");
+}
+
+void PartyBackKey::OnTick(float) {
+    if (control != nullptr && engine().input().GetKeyDown("Escape")) control->BackToMain();
+}
+
+}  // namespace hh
