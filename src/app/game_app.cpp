@@ -1,16 +1,26 @@
 #include "app/game_app.hpp"
 
-
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/autoplay.hpp"
 #include "app/input_script.hpp"
 #include "app/state_dump.hpp"
+#include "platform/audio/audio_device.hpp"
+#include "platform/audio/wav_writer.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/storage/data_folder.hpp"
 #include "platform/video/backend.hpp"
 #include "scenes/scene_list.hpp"
 
@@ -18,14 +28,95 @@ namespace hh {
 
 namespace {
 
-bool ReadTextFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(in) || in.eof();
+// A replay larger than this is not a recording of a run (64 MiB is millions of events).
+constexpr size_t kMaxReplayBytes = size_t{64} << 20;
+
+// The whole replay file, or nothing with `error` set to the reason. Only a regular file is
+// read: a folder, a device or a pipe is refused rather than taken as an empty replay, and a
+// read error (as /proc/self/mem gives) is reported rather than ending the text early.
+std::optional<std::string> ReadReplayFile(const std::string& path, std::string& error) {
+    // Non-blocking, so that opening a pipe does not wait for a writer before fstat refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = "is a folder";
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        // Checked while reading: files under /proc report a size of 0.
+        if (text.size() + static_cast<size_t>(n) > kMaxReplayBytes) {
+            error = "larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB";
+            return std::nullopt;
+        }
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    return text;
 }
+
+// Why the run could not write its output `path`, or nothing. Checked before the first frame, so
+// that a run is never played to its end only to lose what it was asked to write. The check
+// creates nothing that stays and never touches `path` itself: the folder is probed with an
+// unnamed temporary file where the file system has them, else with a named one removed at once
+// (root passes access(W_OK) even where nothing can be created, as in /proc).
+std::optional<std::string> OutputPathProblem(const std::string& path) {
+    const auto reason = [](const std::string& what) { return what + ": " + std::strerror(errno); };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return std::string("is a folder");
+        if (::access(path.c_str(), W_OK) != 0) return reason("cannot be written");
+    } else if (errno != ENOENT) {
+        return std::string(std::strerror(errno));
+    }
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    if (::stat(folder.c_str(), &st) != 0) return reason("folder " + folder);
+    if (!S_ISDIR(st.st_mode)) return "folder " + folder + ": not a folder";
+    if (::access(folder.c_str(), W_OK) != 0) return reason("folder " + folder);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return reason("folder " + folder);
+    std::string probe = folder + "/.handhold-probe-XXXXXX";
+    fd = ::mkstemp(probe.data());
+    if (fd < 0) return reason("cannot create files in " + folder);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return std::nullopt;
+}
+
+// --audio-out: the mix is rendered one frame's worth at a time, 1/60 s at 44100 Hz, so the
+// sounds played during frame F start at sample F x 735 (F / 60 s) of the file.
+constexpr int kAudioOutRate = 44100;
+constexpr int kFramesPerSecond = 60;
+static_assert(kAudioOutRate % kFramesPerSecond == 0, "a frame must be a whole number of samples");
+constexpr int kMixFramesPerFrame = kAudioOutRate / kFramesPerSecond;  // 735
 
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -34,21 +125,51 @@ std::uint64_t ClockSeed() {
 }  // namespace
 
 int RunGame(const Options& options) {
-    // Everything that can refuse the run is checked before anything starts.
-    std::unique_ptr<ReplayPlayer> replay;
-    if (!options.replayPath.empty()) {
-        std::string text;
-        if (!ReadTextFile(options.replayPath, text)) {
-            std::fprintf(stderr, "handhold: cannot read replay %s\n", options.replayPath.c_str());
+    // Everything that can refuse the run is checked before anything starts: the outputs, the
+    // replay, the WAV file of --audio-out (opened here, it says itself why it cannot be; an
+    // unfinished one leaves no file), then the data folder, last as it is created when missing.
+    std::vector<std::pair<std::string, std::string>> outputs;  // what to call it, path
+    if (!options.statePath.empty()) outputs.emplace_back("--state " + options.statePath, options.statePath);
+    if (!options.recordPath.empty()) outputs.emplace_back("--record " + options.recordPath, options.recordPath);
+    for (const ScreenshotRequest& s : options.screenshots)
+        outputs.emplace_back("--screenshot " + std::to_string(s.frame) + ":" + s.path, s.path);
+    for (const auto& [name, path] : outputs) {
+        if (const std::optional<std::string> problem = OutputPathProblem(path)) {
+            std::fprintf(stderr, "handhold: %s: %s\n", name.c_str(), problem->c_str());
             return 2;
         }
+    }
+
+    std::unique_ptr<ReplayPlayer> replay;
+    if (!options.replayPath.empty()) {
         std::string error;
-        auto events = ParseInputScript(text, error);
+        const std::optional<std::string> text = ReadReplayFile(options.replayPath, error);
+        if (!text) {
+            std::fprintf(stderr, "handhold: cannot read replay %s: %s\n", options.replayPath.c_str(), error.c_str());
+            return 2;
+        }
+        auto events = ParseInputScript(*text, error);
         if (!events) {
             std::fprintf(stderr, "handhold: replay %s:%s\n", options.replayPath.c_str(), error.c_str());
             return 2;
         }
         replay = std::make_unique<ReplayPlayer>(std::move(*events));
+    }
+
+    std::unique_ptr<WavWriter> audioOut;
+    if (!options.audioOutPath.empty()) {
+        std::string error;
+        audioOut = WavWriter::Create(options.audioOutPath, kAudioOutRate, AudioDevice::kMixChannels, error);
+        if (!audioOut) {
+            std::fprintf(stderr, "handhold: cannot write the audio file: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    const std::string dataPath = options.dataDir.empty() ? DataFolder::DefaultPath() : options.dataDir;
+    if (const std::optional<std::string> problem = DataFolder::Unusable(dataPath)) {
+        std::fprintf(stderr, "handhold: data folder %s: %s\n", dataPath.c_str(), problem->c_str());
+        return 1;
     }
 
     std::unique_ptr<Backend> backend;
@@ -78,12 +199,21 @@ int RunGame(const Options& options) {
     EngineConfig config;
     config.dataDir = options.dataDir;
     config.seed = options.seed.value_or(ClockSeed());
-    config.silent = options.headless || options.mute;
+    // With --audio-out the sound goes into the file instead of the speakers, headless too.
+    config.silent = options.headless || options.mute || audioOut != nullptr;
     const Vec2 size = backend->screenSize();
     config.width = static_cast<int>(size.x);
     config.height = static_cast<int>(size.y);
     Engine engine(config);
     for (const std::string& line : bootLog.Lines()) engine.log().Write(line);
+    if (audioOut) {
+        std::string error;
+        if (!engine.audio().OpenLoopback(kAudioOutRate, error)) {
+            std::fprintf(stderr, "handhold: cannot mix the sound for --audio-out: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    std::vector<std::int16_t> mixBlock(static_cast<size_t>(kMixFramesPerFrame * AudioDevice::kMixChannels));
 
     GameSettings settings;
     settings.debugBoot = options.debugBoot;
@@ -105,6 +235,17 @@ int RunGame(const Options& options) {
         if (replay) replay->Feed(frame, engine);
         if (autoplayer) autoplayer->Feed(engine, input);
         if (recorder) recorder->Record(frame, input);
+        if (audioOut) {
+            // Everything played up to the last frame; this frame's sounds start the next block.
+            engine.audio().RenderMix(mixBlock);
+            std::string error;
+            if (!audioOut->Write(mixBlock, error)) {
+                engine.log().Write("app: audio file: " + error);
+                audioOut->Finish(error);
+                audioOut.reset();
+                exitCode = 1;
+            }
+        }
         engine.Step();
 
         bool shotDue = false;
@@ -132,6 +273,14 @@ int RunGame(const Options& options) {
                 std::this_thread::sleep_until(nextFrame - std::chrono::milliseconds(1));
             else if (nextFrame < now)
                 nextFrame = now;
+        }
+    }
+
+    if (audioOut) {
+        std::string error;
+        if (!audioOut->Finish(error)) {
+            std::fprintf(stderr, "handhold: cannot write the audio file: %s\n", error.c_str());
+            exitCode = 1;
         }
     }
 

@@ -57,7 +57,28 @@ bool ParseFraction(std::string_view w, float& out) {
 
 }  // namespace
 
+std::string Excerpt(std::string_view text) {
+    constexpr size_t kMaxShown = 32;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+    }
+    if (text.size() > kMaxShown) out += "...";
+    return out;
+}
+
 std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, std::string& error) {
+    // Editors on some systems start a UTF-8 text file with a byte-order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     std::vector<InputEvent> events;
     size_t lineNo = 0;
     size_t pos = 0;
@@ -79,7 +100,7 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
         };
         const std::vector<std::string_view> w = Words(line);
         InputEvent e;
-        if (!ParseFrame(w[0], e.frame)) return bad("frame must be a whole number from 1, not \"" + std::string(w[0]) + "\"");
+        if (!ParseFrame(w[0], e.frame)) return bad("frame must be a whole number from 1, not \"" + Excerpt(w[0]) + "\"");
         if (w.size() < 2) return bad("missing event kind (touch, key or button)");
         if (w[1] == "touch") {
             if (w.size() != 4) return bad("touch needs X and Y");
@@ -95,7 +116,7 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
             e.kind = InputEvent::Kind::Button;
             e.key = std::string(w[2]);
         } else {
-            return bad("unknown event kind \"" + std::string(w[1]) + "\" (touch, key or button)");
+            return bad("unknown event kind \"" + Excerpt(w[1]) + "\" (touch, key or button)");
         }
         events.push_back(std::move(e));
         if (end == text.size()) break;

@@ -29,7 +29,12 @@ struct InputEvent {
     std::string key;  // for keys; the object name for buttons
 };
 
-// Parses a whole script. On the first bad line returns nothing and sets `error` to
+// `text` as it may be quoted in a one-line message: at most 32 bytes, then "..." when cut; a
+// byte outside printable ASCII is shown as \xNN, so a NUL or a control byte cannot cut or break
+// the line.
+std::string Excerpt(std::string_view text);
+
+// Parses a whole script; a UTF-8 byte-order mark at its very start is skipped. On the first bad line returns nothing and sets `error` to
 // "LINE: reason" (line numbers from 1).
 std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, std::string& error);
 

@@ -9,6 +9,10 @@
 
 namespace hh {
 
+// The largest --frames (and screenshot frame): 2^31 - 1 frames, over a year at 60 frames a
+// second, so every frame number fits an int.
+inline constexpr long long kMaxFrames = 2147483647;
+
 struct ScreenshotRequest {
     long long frame = 0;
     std::string path;
@@ -27,6 +31,7 @@ struct Options {
     bool autoplay = false;
     std::string statePath;
     std::vector<ScreenshotRequest> screenshots;
+    std::string audioOutPath;  // WAV file that receives the mix of every sound played; empty: none
     bool debugBoot = false;
 };
 

@@ -23,10 +23,19 @@ TEST(InputScriptTest, ParsesTouchesKeysCommentsAndBlankLines) {
     EXPECT_EQ((*events)[2].key, "A");
 }
 
+TEST(InputScriptTest, AByteOrderMarkAtTheStartIsSkipped) {
+    std::string error;
+    const auto events = ParseInputScript("\xEF\xBB\xBF" "5 key A\n", error);
+    ASSERT_TRUE(events.has_value()) << error;
+    ASSERT_EQ(events->size(), 1u);
+    EXPECT_EQ((*events)[0].frame, 5);
+}
+
 TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
+    using namespace std::string_literals;
     struct Case {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string error;
     };
     const Case cases[] = {
         {"1 touch 0.5 0.5\nbanana\n", "2: frame must be a whole number from 1, not \"banana\""},
@@ -40,11 +49,16 @@ TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
         {"3 button a b\n", "1: button needs one NAME"},
         {"3\n", "1: missing event kind (touch, key or button)"},
         {"99999999999999999999 key A\n", "1: frame must be a whole number from 1, not \"99999999999999999999\""},
+        // A bad token is quoted as a short excerpt, every byte of it visible.
+        {"1 key A\n7\0x key A\n"s, "2: frame must be a whole number from 1, not \"7\\x00x\""},
+        {"1 key A\n\xEF\xBB\xBF" "2 key A\n", "2: frame must be a whole number from 1, not \"\\xEF\\xBB\\xBF2\""},
+        {"3 " + std::string(1 << 20, 'z') + "\n",
+         "1: unknown event kind \"" + std::string(32, 'z') + "...\" (touch, key or button)"},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(ParseInputScript(c.text, error).has_value()) << c.text;
-        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(ParseInputScript(c.text, error).has_value()) << c.text.substr(0, 40);
+        EXPECT_EQ(error.substr(0, 200), c.error);
     }
 }
 

@@ -42,6 +42,20 @@ std::string DataFolder::DefaultPath() {
     return "handhold-data";
 }
 
+std::optional<std::string> DataFolder::Unusable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return std::string(std::strerror(errno));
+        std::error_code ec;
+        fs::create_directories(path, ec);
+        if (ec) return "cannot be created: " + ec.message();
+        if (::stat(path.c_str(), &st) != 0) return "cannot be created: " + std::string(std::strerror(errno));
+    }
+    if (!S_ISDIR(st.st_mode)) return std::string("not a folder");
+    if (::access(path.c_str(), R_OK | X_OK) != 0) return "cannot be read: " + std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
 std::string DataFolder::FullPath(std::string_view name) const { return path_ + std::string(name); }
 
 bool DataFolder::Usable() const {

@@ -32,6 +32,12 @@ public:
     // The default: $XDG_DATA_HOME/handhold, else $HOME/.local/share/handhold, else ./handhold-data.
     static std::string DefaultPath();
 
+    // Creates `path` (with its parents) when it is missing, then says why the game could not
+    // keep its files there ("not a folder", "cannot be created: ...", "cannot be read: ..."),
+    // or nothing when it can. A folder that can be read but not written is usable: the game
+    // then plays without saving.
+    static std::optional<std::string> Unusable(const std::string& path);
+
     const std::string& Path() const { return path_; }
 
     // Full path of a file: the folder's path followed directly by `name`. Names are the
