@@ -6,7 +6,8 @@
 //                                      drawing at 540x960, heap allocations per steady frame,
 //                                      the frame cost on the 5000 m level against 10 m, the
 //                                      same climb with its screens taken away (what the screens
-//                                      cost), and frames with the menu open and with the
+//                                      cost), the same climb with the aim guide on (what the
+//                                      guide costs), and frames with the menu open and with the
 //                                      character carousel sliding.
 #include <benchmark/benchmark.h>
 
@@ -24,9 +25,11 @@
 #include "app/autoplay.hpp"
 #include "characters/character_select.hpp"
 #include "climb/game_control.hpp"
+#include "climber/aim_guide.hpp"
 #include "climber/player_physics_control.hpp"
 #include "data/data_manager.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/storage/preference_store.hpp"
 #include "platform/video/backend.hpp"
 #include "platform/video/ui_element.hpp"
 #include "scenes/scene_list.hpp"
@@ -38,7 +41,8 @@ namespace {
 // One climb in its own data folder: boots, selects `level`, and steps with the built-in player.
 class Climb {
 public:
-    Climb(int level, std::uint64_t seed, bool draw) {
+    // `aim` switches the aim guide on through its preference, as a player who turned it on.
+    Climb(int level, std::uint64_t seed, bool draw, bool aim = false) {
         static int counter = 0;
         dir_ = std::filesystem::temp_directory_path() /
                ("handhold-climb-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
@@ -49,6 +53,7 @@ public:
         cfg.echoLog = false;
         engine_ = std::make_unique<Engine>(cfg);
         if (draw) backend_ = Backend::CreateHeadless(540, 960, engine_->log());
+        if (aim) engine_->prefs().SetInt("AimGuide", 1);
         RegisterGameScenes(*engine_, GameSettings{});
         engine_->LoadSceneNow("Boot");
         Step();
@@ -135,17 +140,18 @@ int PrintTable() {
 }
 
 // Frames of a running climb; a climb that ends is started afresh outside the timing.
-void ClimbFrames(benchmark::State& state, int level, bool draw, bool screens = true) {
-    auto climb = std::make_unique<Climb>(level, 7, draw);
+void ClimbFrames(benchmark::State& state, int level, bool draw, bool screens = true, bool aim = false) {
+    auto climb = std::make_unique<Climb>(level, 7, draw, aim);
     if (!screens) climb->RemoveScreens();
     for (int i = 0; i < 120; ++i) climb->Step();  // set-up and the first second
     long long allocations = 0;
     long long frames = 0;
     long long steadyFrames = 0;
+    long long aimFrames = 0;  // frames that drew the arc (the climber hanging)
     for (auto _ : state) {
         if (climb->over()) {
             state.PauseTiming();
-            climb = std::make_unique<Climb>(level, static_cast<std::uint64_t>(frames + 11), draw);
+            climb = std::make_unique<Climb>(level, static_cast<std::uint64_t>(frames + 11), draw, aim);
             if (!screens) climb->RemoveScreens();
             for (int i = 0; i < 120; ++i) climb->Step();
             state.ResumeTiming();
@@ -158,11 +164,13 @@ void ClimbFrames(benchmark::State& state, int level, bool draw, bool screens = t
             allocations += bench::HeapAllocations() - before;
             ++steadyFrames;
         }
+        if (AimGuide::instance != nullptr && AimGuide::instance->shown()) ++aimFrames;
         ++frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] =
         steadyFrames > 0 ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0;
+    if (aim) state.counters["aim_shown"] = frames > 0 ? static_cast<double>(aimFrames) / static_cast<double>(frames) : 0;
 }
 
 void BM_Climb10m(benchmark::State& s) { ClimbFrames(s, 0, false); }
@@ -170,11 +178,15 @@ void BM_Climb5000m(benchmark::State& s) { ClimbFrames(s, 10, false); }
 void BM_Climb10mDrawn(benchmark::State& s) { ClimbFrames(s, 0, true); }
 void BM_Climb10mNoScreens(benchmark::State& s) { ClimbFrames(s, 0, false, false); }
 void BM_Climb10mDrawnNoScreens(benchmark::State& s) { ClimbFrames(s, 0, true, false); }
+void BM_Climb10mAim(benchmark::State& s) { ClimbFrames(s, 0, false, true, true); }
+void BM_Climb10mDrawnAim(benchmark::State& s) { ClimbFrames(s, 0, true, true, true); }
 BENCHMARK(BM_Climb10m)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb10mAim)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Climb10mNoScreens)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Climb5000m)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Climb10mDrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Climb10mDrawnNoScreens)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb10mDrawnAim)->Unit(benchmark::kMicrosecond);
 
 // Drawn frames with a panel open: the menu over a hidden climber, or the carousel kept sliding
 // (a new press queued whenever a slide ends, alternating sides so the row never reaches an end).

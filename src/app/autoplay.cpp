@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "climb/game_control.hpp"
+#include "climber/leap_prediction.hpp"
 #include "climber/player_physics_control.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -12,12 +13,10 @@
 namespace hh {
 namespace {
 
-// How the player judges a leap. It knows what a person learns by playing: a leap sets the
-// torso, legs and arms moving along the torso's up direction, the climber as a whole then flies
-// on a parabola, and the hands ride together a little ahead of its centre, along the up
-// direction the torso had at the leap.
-constexpr float kGravity = -9.81f;        // m/s²
-constexpr float kHandsAhead = 0.7f;       // hands ahead of the centre of mass in flight (m)
+// How the player judges a leap. It knows what a person learns by playing (LeapPrediction, the
+// model the aim guide draws): the climber flies on a parabola from its centre of mass, the
+// hands a little ahead of it.
+constexpr float kGravity = LeapPrediction::kGravity;
 constexpr float kReach = 0.3f;            // a hand this close to a hold catches it (m)
 constexpr float kHorizon = 0.6f;          // seconds of flight looked at
 constexpr float kLookStep = 1.0f / 60.0f;
@@ -39,35 +38,9 @@ constexpr long long kTapGapFrames = 10;
 // Where the player taps: the bottom centre of the screen, inside the leap zone.
 constexpr Vec2 kTapAt{0.5f, 0.2f};
 
-struct Flight {
-    Vec2 centre;    // centre of mass at the leap
-    Vec2 velocity;  // of the centre of mass just after it
-    Vec2 hands;     // hands relative to the centre
-};
-
-// The climber's flight if it leapt from its hold now: each part's mass times the speed the
-// leap gives it (the arms' sideways swings cancel), summed, over the whole mass.
-Flight LeapNow(const PlayerPhysicsControl& pc) {
-    const Vec2 up = pc.playerBody->object().up();
-    const float s = pc.upForceAmount;
-    const RigidBody* reference = pc.rightHandHolds() ? pc.playerArmLeft : pc.playerArmRight;
-    const float r = 3.0f - 2.0f * std::fabs(Dot(up, reference->object().up()));
-    const RigidBody* parts[] = {pc.playerBody, pc.playerLegLeft, pc.playerLegRight, pc.playerArmLeft, pc.playerArmRight};
-    const float speeds[] = {s, 0.25f * s, 0.25f * s, 5.0f * r, 5.0f * r};
-    Vec2 centre;
-    float momentum = 0.0f;
-    float mass = 0.0f;
-    for (int i = 0; i < 5; ++i) {
-        centre += parts[i]->worldCenterOfMass() * parts[i]->mass();
-        momentum += parts[i]->mass() * speeds[i];
-        mass += parts[i]->mass();
-    }
-    return {centre / mass, up * (momentum / mass), up * kHandsAhead};
-}
-
 // How far below the goal's band the torso's highest point would stay (m, 0 when it gets there).
 // The band spans the wall, so only height counts.
-float GoalMiss(const Flight& f, Vec2 goal) {
+float GoalMiss(const LeapPrediction& f, Vec2 goal) {
     const float vy = f.velocity.y;
     const float rise = vy > 0.0f ? vy * vy / (-2.0f * kGravity) : 0.0f;
     const float top = f.centre.y + rise + kTorsoAboveCentre;
@@ -81,7 +54,7 @@ float LeapMiss(const Engine& engine, const PlayerPhysicsControl& pc, float heldY
     constexpr float kNone = 1e9f;
     // Only from a proper hang: the torso below the hand, not flung up beside it.
     if (pc.playerBody->object().position().y > heldY - kHangDepth) return kNone;
-    const Flight f = LeapNow(pc);
+    const LeapPrediction f = LeapPrediction::Now(pc);
     float best = kNone;
     for (const auto& o : engine.objects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
@@ -94,7 +67,7 @@ float LeapMiss(const Engine& engine, const PlayerPhysicsControl& pc, float heldY
         const Vec2 hold = o->position();
         if (hold.y < heldY + kMinRise) continue;
         for (float t = kLookStep; t < kHorizon; t += kLookStep) {
-            const Vec2 hand = f.centre + f.velocity * t + Vec2{0.0f, 0.5f * kGravity * t * t} + f.hands;
+            const Vec2 hand = f.HandsAt(t);
             best = std::min(best, (hand - hold).LengthSquared());
         }
     }

@@ -6,11 +6,15 @@
 
 #include "characters/characters_state.hpp"
 #include "climb/climb_state.hpp"
+#include "climber/aim_state.hpp"
 #include "data/data_manager.hpp"
 #include "data/data_state.hpp"
+#include "effects/pool_state.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/storage/preference_store.hpp"
+#include "sound/sound_state.hpp"
 #include "ui/ui_state.hpp"
+#include "winparty/party_state.hpp"
 
 namespace hh {
 
@@ -28,6 +32,10 @@ nlohmann::json BuildState(Engine& engine) {
     if (nlohmann::json ui = UiStateJson(engine); !ui.is_null()) state["ui"] = std::move(ui);
     if (nlohmann::json carousel = CarouselStateJson(); !carousel.is_null()) state["carousel"] = std::move(carousel);
     if (nlohmann::json dress = DressStateJson(); !dress.is_null()) state["dress"] = std::move(dress);
+    if (nlohmann::json sound = SoundStateJson(); !sound.is_null()) state["sound"] = std::move(sound);
+    if (nlohmann::json pool = PoolStateJson(); !pool.is_null()) state["pool"] = std::move(pool);
+    if (nlohmann::json party = PartyStateJson(engine); !party.is_null()) state["party"] = std::move(party);
+    if (nlohmann::json aim = AimStateJson(); !aim.is_null()) state["aim"] = std::move(aim);
     return state;
 }
 

@@ -22,10 +22,11 @@ struct CameraRig {
 
 // Sorting layers of the main scene, back to front, set on the camera by BuildCameraRig:
 // "Sky" (clouds, weather behind the wall), "Back" (backdrop, side walls), "Wall" (wall,
-// travelling wall section, floor), "Markers" (height counters), "Grips", "Player" (climber,
+// travelling wall section, floor), "Markers" (height counters), "Grips", "Aim" (the aim
+// guide's dots and target glow, over the holds, under the climber), "Player" (climber,
 // shadow, figures), "Front" (highlight, effects in front), "Weather" (rain, leaves, snow),
 // "Overlay" (the character carousel and its backdrop, over everything of the climb).
-inline constexpr const char* kMainSortingLayers[] = {"Sky", "Back", "Wall", "Markers", "Grips",
+inline constexpr const char* kMainSortingLayers[] = {"Sky", "Back", "Wall", "Markers", "Grips", "Aim",
                                                      "Player", "Front", "Weather", "Overlay"};
 
 CameraRig BuildCameraRig(Engine& engine);

@@ -15,10 +15,13 @@
 #include "platform/video/sprite.hpp"
 #include "platform/video/sprite_renderer.hpp"
 #include "platform/video/text_label.hpp"
+#include "scenes/aim_rig.hpp"
 #include "scenes/camera_rig.hpp"
 #include "scenes/character_rig.hpp"
 #include "scenes/climber_rig.hpp"
+#include "scenes/effects_rig.hpp"
 #include "scenes/screens.hpp"
+#include "scenes/sound_rig.hpp"
 #include "ui/timer.hpp"
 
 namespace hh {
@@ -197,6 +200,14 @@ void BuildMainScene(Engine& e) {
     timer.timerText = &label;
     timerObject.SetActive(false);
     gc.timer = &timerObject;
+
+    // The sound player and the effects pool (GameControl's set-up builds the pool's objects).
+    BuildSoundPlayer(e);
+    BuildMainEffects(e);
+
+    // The aim guide, over the climber and the grip ring; the screens switch it from the
+    // player's preference. Its arc stops at the side walls' inner faces.
+    BuildAimGuide(e, rig, gc.gripList, kSideWallX - kSideWallSize.x / 2);
 
     // The screens go last: the UI draws in creation order, over the timer.
     BuildScreens(e);

@@ -50,9 +50,13 @@ constexpr float kWinTextSize = 50;
 
 // Menu: the panel art, a little taller than drawn, children relative to it.
 constexpr Rect kMenuPanel{60, 240, 960, 1440};
+// The top row: the sound pair, the aim guide's pair, the title, the close button.
 constexpr Rect kSoundButton{96, 1220, 150, 150};  // one place for both of the pair
-constexpr Rect kMenuTitle{260, 1220, 440, 150};
-constexpr float kMenuTitleSize = 96;
+constexpr Rect kAimButton{262, 1220, 150, 150};   // likewise
+constexpr Rect kAimCaption{0, 15, 150, 135};      // on the face, above the lip
+constexpr float kAimCaptionSize = 48;
+constexpr Rect kMenuTitle{428, 1220, 270, 150};   // between the switches and the close button
+constexpr float kMenuTitleSize = 80;
 constexpr Rect kCloseMenu{714, 1220, 150, 150};
 constexpr Rect kCharacterButton{130, 690, 700, 280};  // the room above it is the hint's
 constexpr Rect kLevelsButton{130, 390, 700, 280};
@@ -136,6 +140,14 @@ void BuildMenu(Engine& e, UIControl& ui) {
     AddIcon(e, soundOn, "icon_sound_off");
     ui.btnSoundOn = &soundOn.object();
 
+    // The aim guide's pair, the same way: blue "AIM ON" turns it off, grey "AIM OFF" on.
+    Button& aimOff = AddButton(e, "btnAimOff", &panel, kAimButton, "button_square_blue", [&ui] { ui.TurnAimOff(); });
+    AddLabel(e, "caption", &aimOff.object(), kAimCaption, "AIM\nON", OnArt(kAimCaptionSize));
+    ui.btnAimOff = &aimOff.object();
+    Button& aimOn = AddButton(e, "btnAimOn", &panel, kAimButton, "button_square_grey", [&ui] { ui.TurnAimOn(); });
+    AddLabel(e, "caption", &aimOn.object(), kAimCaption, "AIM\nOFF", OnArt(kAimCaptionSize));
+    ui.btnAimOn = &aimOn.object();
+
     AddLabel(e, "title", &panel, kMenuTitle, "MENU", OnLight(kMenuTitleSize));
     Button& close = AddButton(e, "buttonCloseMenu", &panel, kCloseMenu, "button_square_red", [&ui] { ui.ButtonCloseMenu(); });
     AddIcon(e, close, "icon_close");
@@ -193,7 +205,7 @@ void BuildTutorial(Engine& e, UIControl& ui) {
     ui.panelTutorial = &panel;
 
     SceneObject& first = e.CreateObject("tutorialLevelSelect", &panel);
-    AddBubble(e, "bubble", &first, kMenuHintBubble, kBubbleTailUp, "Open the menu");
+    AddBubble(e, "bubble", &first, kMenuHintBubble, kBubbleTailUp, "Open the menu\n(AIM shows where\na leap goes)");
     ui.tutorialLevelSelect = &first;
 
     SceneObject& second = e.CreateObject("tutorialCharacterSelect", &panel);

@@ -8,12 +8,14 @@
 
 #include "characters/character_select.hpp"
 #include "climb/game_control.hpp"
+#include "climber/aim_guide.hpp"
 #include "data/data_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/storage/preference_store.hpp"
 #include "platform/video/button.hpp"
 #include "platform/video/text_label.hpp"
+#include "sound/sound_manager.hpp"
 
 namespace hh {
 
@@ -34,6 +36,16 @@ constexpr int kClickPop = 1;
 
 void Show(SceneObject* o, bool on) {
     if (o != nullptr) o->SetActive(on);
+}
+
+// The sound switch reaches the scene's sound player; without one there is nothing to switch.
+void SetSoundOn(bool on) {
+    if (SoundManager* sound = SoundManager::instance) sound->soundOn = on;
+}
+
+// The aim switch reaches the scene's aim guide; without one there is nothing to switch.
+void SetAimOn(bool on) {
+    if (AimGuide* guide = AimGuide::instance) guide->SetOn(on);
 }
 
 void SetText(TextLabel* label, std::string text) {
@@ -110,6 +122,8 @@ void ReportMissingFields(const UIControl& ui) {
     check(ui.danceParty, "danceParty");
     check(ui.tutorialLevelSelect, "tutorialLevelSelect");
     check(ui.tutorialCharacterSelect, "tutorialCharacterSelect");
+    check(ui.btnAimOff, "btnAimOff");
+    check(ui.btnAimOn, "btnAimOn");
     for (size_t i = 0; i < ui.levelButtons.size(); ++i)
         check(ui.levelButtons[i], ("levelButtons[" + std::to_string(i) + "]").c_str());
     for (size_t i = 0; i <= static_cast<size_t>(kFaceLastLevel); ++i)
@@ -121,8 +135,7 @@ void ReportMissingFields(const UIControl& ui) {
 }  // namespace
 
 void UIControl::Click(int index) {
-    // PlayClick(index) of the sound player goes here once the sound player exists.
-    static_cast<void>(index);
+    if (SoundManager* sound = SoundManager::instance) sound->PlayClick(index);
 }
 
 // --- Called by GameControl and CharacterSelect ----------------------------------------------
@@ -145,12 +158,18 @@ void UIControl::InitializeUI() {
         Show(btnSoundOn, false);
         Show(btnSoundOff, true);
         if (!soundKnown) prefs.SetInt("Sound", 1);
-        // soundOn of the sound player becomes true here once the sound player exists.
+        SetSoundOn(true);
     } else {
         Show(btnSoundOn, true);
         Show(btnSoundOff, false);
-        // soundOn of the sound player becomes false here once the sound player exists.
+        SetSoundOn(false);
     }
+
+    // Aim guide: off unless the player switched it on; the key is not written here.
+    const bool aim = prefs.HasKey("AimGuide") && prefs.GetInt("AimGuide") == 1;
+    Show(btnAimOn, !aim);
+    Show(btnAimOff, aim);
+    SetAimOn(aim);
 
     if (!prefs.HasKey("LevelSelect")) prefs.SetInt("LevelSelect", 0);
 
@@ -378,7 +397,7 @@ void UIControl::ShowDanceParty() {
 }
 
 void UIControl::TurnSoundOn() {
-    // soundOn of the sound player becomes true here once the sound player exists.
+    SetSoundOn(true);
     Click(kClickTick);
     Show(btnSoundOn, false);
     Show(btnSoundOff, true);
@@ -390,7 +409,23 @@ void UIControl::TurnSoundOff() {
     Show(btnSoundOn, true);
     Show(btnSoundOff, false);
     engine().prefs().SetInt("Sound", 0);
-    // soundOn of the sound player becomes false here once the sound player exists.
+    SetSoundOn(false);
+}
+
+void UIControl::TurnAimOn() {
+    SetAimOn(true);
+    Click(kClickTick);
+    Show(btnAimOn, false);
+    Show(btnAimOff, true);
+    engine().prefs().SetInt("AimGuide", 1);
+}
+
+void UIControl::TurnAimOff() {
+    SetAimOn(false);
+    Click(kClickTick);
+    Show(btnAimOn, true);
+    Show(btnAimOff, false);
+    engine().prefs().SetInt("AimGuide", 0);
 }
 
 void UIControl::ButtonChooseBackground(int bg) {

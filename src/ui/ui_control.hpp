@@ -1,12 +1,12 @@
 // The screen manager of the "Main" scene: the in-climb panel, the menu, the character select
 // panel, the two level panels (first row, challenges), the tutorial overlay, the three
-// end-of-climb buttons (death, win, unlock) with their texts, the sound pair, the background
-// buttons and the way to the dance party. Every button of those panels runs one of its public
-// operations; GameControl and CharacterSelect call the others.
+// end-of-climb buttons (death, win, unlock) with their texts, the sound pair, the aim guide's
+// pair, the background buttons and the way to the dance party. Every button of those panels
+// runs one of its public operations; GameControl and CharacterSelect call the others.
 //
 // It keeps no state across scene loads: what must survive a reload of "Main" lives in the
-// preference store ("DP", "Sound", "LevelSelect", "TutorialCharacters", "WEATHER") or in the
-// save records. One per "Main" scene, reached through `instance`.
+// preference store ("DP", "Sound", "AimGuide", "LevelSelect", "TutorialCharacters", "WEATHER")
+// or in the save records. One per "Main" scene, reached through `instance`.
 #pragma once
 
 #include <memory>
@@ -53,6 +53,8 @@ public:
     SceneObject* danceParty = nullptr;        // shown once the dance party is unlocked
     SceneObject* tutorialLevelSelect = nullptr;      // first hint, over the in-climb panel
     SceneObject* tutorialCharacterSelect = nullptr;  // second hint, over the menu
+    SceneObject* btnAimOff = nullptr;         // visible while the aim guide is on
+    SceneObject* btnAimOn = nullptr;          // visible while it is off (the default)
 
     // Called by GameControl and CharacterSelect.
     void InitializeUI();
@@ -83,6 +85,10 @@ public:
     void ShowDanceParty();
     void TurnSoundOn();
     void TurnSoundOff();
+    // The aim guide: "AimGuide" 1 on, 0 off; a missing key is off and stays missing until the
+    // player first switches.
+    void TurnAimOn();
+    void TurnAimOff();
     void ButtonChooseBackground(int bg);
     void ButtonHome() {}
     void StartGame() {}

@@ -61,6 +61,8 @@ nlohmann::json UiStateJson(Engine& engine) {
     shown["buttonUnlock"] = Shown(ui->buttonUnlock);
     shown["btnSoundOn"] = Shown(ui->btnSoundOn);
     shown["btnSoundOff"] = Shown(ui->btnSoundOff);
+    shown["btnAimOn"] = Shown(ui->btnAimOn);
+    shown["btnAimOff"] = Shown(ui->btnAimOff);
     shown["clickToStart"] = Shown(ui->clickToStart);
     shown["danceParty"] = Shown(ui->danceParty);
 
