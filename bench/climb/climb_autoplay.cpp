@@ -139,9 +139,12 @@ int PrintTable() {
     return ok ? 0 : 1;
 }
 
-// Frames of a running climb; a climb that ends is started afresh outside the timing.
+// Frames of a running climb; a climb that ends is started afresh outside the timing, on the
+// next seed, so that two variants of one level (with and without the guide, say) play the same
+// climbs.
 void ClimbFrames(benchmark::State& state, int level, bool draw, bool screens = true, bool aim = false) {
-    auto climb = std::make_unique<Climb>(level, 7, draw, aim);
+    std::uint64_t seed = 7;
+    auto climb = std::make_unique<Climb>(level, seed, draw, aim);
     if (!screens) climb->RemoveScreens();
     for (int i = 0; i < 120; ++i) climb->Step();  // set-up and the first second
     long long allocations = 0;
@@ -151,7 +154,7 @@ void ClimbFrames(benchmark::State& state, int level, bool draw, bool screens = t
     for (auto _ : state) {
         if (climb->over()) {
             state.PauseTiming();
-            climb = std::make_unique<Climb>(level, static_cast<std::uint64_t>(frames + 11), draw, aim);
+            climb = std::make_unique<Climb>(level, ++seed, draw, aim);
             if (!screens) climb->RemoveScreens();
             for (int i = 0; i < 120; ++i) climb->Step();
             state.ResumeTiming();
