@@ -68,7 +68,9 @@ void Report(benchmark::State& state, long long allocations, long long spawns) {
     state.counters["spawns"] = static_cast<double>(spawns);
 }
 
-void BM_WallDirtSpawn(benchmark::State& state) {
+// Dirt spawns at the grip; each followed by `frames` frames of its pieces flying (0: the spawn
+// alone).
+void WallDirt(benchmark::State& state, int frames) {
     MainScene scene;
     ObjectPooler* pool = ObjectPooler::Instance;
     if (pool == nullptr) {
@@ -81,31 +83,15 @@ void BM_WallDirtSpawn(benchmark::State& state) {
     for (auto _ : state) {
         const long long before = bench::HeapAllocations();
         benchmark::DoNotOptimize(pool->SpawnFromPool("EffectWallDirt", at));
+        for (int i = 0; i < frames; ++i) scene.Step();
         allocations += bench::HeapAllocations() - before;
         ++spawns;
     }
     Report(state, allocations, spawns);
 }
 
-void BM_WallDirtBurst(benchmark::State& state) {
-    MainScene scene;
-    ObjectPooler* pool = ObjectPooler::Instance;
-    if (pool == nullptr) {
-        state.SkipWithError("no effects pool");
-        return;
-    }
-    const Vec3 at = scene.DirtPlace();
-    long long allocations = 0;
-    long long spawns = 0;
-    for (auto _ : state) {
-        const long long before = bench::HeapAllocations();
-        pool->SpawnFromPool("EffectWallDirt", at);
-        for (int i = 0; i < kBurstFrames; ++i) scene.Step();
-        allocations += bench::HeapAllocations() - before;
-        ++spawns;
-    }
-    Report(state, allocations, spawns);
-}
+void BM_WallDirtSpawn(benchmark::State& state) { WallDirt(state, 0); }
+void BM_WallDirtBurst(benchmark::State& state) { WallDirt(state, kBurstFrames); }
 
 BENCHMARK(BM_WallDirtSpawn)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_WallDirtBurst)->Unit(benchmark::kMicrosecond);

@@ -144,6 +144,7 @@ void AimGuide::PlaceDots() {
 }
 
 void AimGuide::Hide() {
+    if (!shown_) return;  // already hidden: the usual case with the guide off costs nothing
     for (SceneObject* dot : dots) Show(dot, false);
     Show(targetLight, false);
     target_ = nullptr;

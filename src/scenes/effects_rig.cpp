@@ -49,12 +49,14 @@ constexpr std::array<Vec3, kDirtChips + 1> kDirtStart = {{{-0.08f, 0.05f, 0.0f},
                                                           {0.0f, 0.09f, 0.0f},
                                                           {0.0f, -0.08f, 0.0f},
                                                           {0.0f, 0.0f, 0.0f}}};
-constexpr Vec2 kDirtMinSpeed{-3.0f, 1.0f};
-constexpr Vec2 kDirtMaxSpeed{3.0f, 3.5f};
-constexpr float kDirtMinSpin = -540.0f;
-constexpr float kDirtMaxSpin = 540.0f;
-constexpr float kDirtMinSize = 1.2f;
-constexpr float kDirtMaxSize = 1.8f;
+// How an ObjectExploder throws its pieces: velocity between the two corners (m/s), spin
+// (deg/s) and scale, each drawn between its two ends.
+struct Throw {
+    Vec2 minSpeed, maxSpeed;
+    float minSpin, maxSpin;
+    float minSize, maxSize;
+};
+constexpr Throw kDirtThrow{{-3.0f, 1.0f}, {3.0f, 3.5f}, -540.0f, 540.0f, 1.2f, 1.8f};
 constexpr float kChipGravityScale = 1.0f;
 constexpr float kChipDrag = 0.4f;  // 1/s
 constexpr float kChipAngularDrag = 0.5f;
@@ -73,12 +75,7 @@ constexpr Color kChalkColor{1.0f, 1.0f, 1.0f, 0.95f};
 constexpr int kBloodDrops = 4;
 constexpr std::array<Vec3, kBloodDrops> kBloodStart = {
     {{-0.05f, 0.04f, 0.0f}, {0.05f, 0.04f, 0.0f}, {-0.03f, -0.04f, 0.0f}, {0.03f, -0.04f, 0.0f}}};
-constexpr Vec2 kBloodMinSpeed{-1.8f, 1.0f};
-constexpr Vec2 kBloodMaxSpeed{1.8f, 3.2f};
-constexpr float kBloodMinSpin = -180.0f;
-constexpr float kBloodMaxSpin = 180.0f;
-constexpr float kBloodMinSize = 0.7f;
-constexpr float kBloodMaxSize = 1.1f;
+constexpr Throw kBloodThrow{{-1.8f, 1.0f}, {1.8f, 3.2f}, -180.0f, 180.0f, 0.7f, 1.1f};
 constexpr float kBloodHold = 0.4f;
 constexpr float kBloodFade = 0.4f;
 
@@ -134,6 +131,15 @@ void AddFade(SceneObject& piece, float hold, float fade, float endSize) {
     f.endSizeScale = endSize;
 }
 
+void SetThrow(ObjectExploder& ex, const Throw& t) {
+    ex.minSpeed = t.minSpeed;
+    ex.maxSpeed = t.maxSpeed;
+    ex.minAngleVel = t.minSpin;
+    ex.maxAngleVel = t.maxSpin;
+    ex.minSize = t.minSize;
+    ex.maxSize = t.maxSize;
+}
+
 SceneObject& BuildWallDirt(Engine& engine) {
     SceneObject& root = engine.CreateObject("EffectWallDirt");
     ObjectExploder& ex = root.AddComponent<ObjectExploder>();
@@ -149,12 +155,7 @@ SceneObject& BuildWallDirt(Engine& engine) {
     AddFade(chalk, kChalkHold, kChalkFade, kChalkEndSize);
     ex.explodeObjects.push_back(&chalk);
     ex.initialPositions.assign(kDirtStart.begin(), kDirtStart.end());
-    ex.minSpeed = kDirtMinSpeed;
-    ex.maxSpeed = kDirtMaxSpeed;
-    ex.minAngleVel = kDirtMinSpin;
-    ex.maxAngleVel = kDirtMaxSpin;
-    ex.minSize = kDirtMinSize;
-    ex.maxSize = kDirtMaxSize;
+    SetThrow(ex, kDirtThrow);
     ex.isThreeD = false;
     return root;
 }
@@ -168,12 +169,7 @@ SceneObject& BuildBlood(Engine& engine) {
         ex.explodeObjects.push_back(&drop);
     }
     ex.initialPositions.assign(kBloodStart.begin(), kBloodStart.end());
-    ex.minSpeed = kBloodMinSpeed;
-    ex.maxSpeed = kBloodMaxSpeed;
-    ex.minAngleVel = kBloodMinSpin;
-    ex.maxAngleVel = kBloodMaxSpin;
-    ex.minSize = kBloodMinSize;
-    ex.maxSize = kBloodMaxSize;
+    SetThrow(ex, kBloodThrow);
     return root;
 }
 
