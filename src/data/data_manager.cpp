@@ -1,5 +1,6 @@
 #include "data/data_manager.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <stdexcept>
 
@@ -44,7 +45,13 @@ void DataManager::InitializeDataManager() {
     PreferenceStore& prefs = engine().prefs();
     if (!prefs.HasKey(kKeyRecordHeight)) prefs.SetInt(kKeyRecordHeight, 0);
     validSetup = true;
+    startingUp_ = true;
     const DataFolder& folder = engine().dataFolder();
+    // Temporary files of a save killed before its rename; the engine has already finished any
+    // interrupted commit, so none of these is still needed.
+    if (const int stale = folder.RemoveStaleTemps({pathUserData, dataPathLevelData, dataPathCharacter, dataPathHeightRecords});
+        stale > 0)
+        engine().log().Write("data: removed " + std::to_string(stale) + " stale temporary save file" + (stale == 1 ? "" : "s"));
     // The user stage catches its own load and create errors; this catch sees only the rest.
     Stage(pathUserData, [&] {
         if (folder.Exists(pathUserData))
@@ -70,6 +77,7 @@ void DataManager::InitializeDataManager() {
         else
             CreateHeightRecords();
     });
+    startingUp_ = false;
     if (validSetup) {
         LogOddities();
         InitializationComplete();
@@ -153,9 +161,14 @@ void DataManager::LogOddities() {
     shortList("level", listLevelData.Count(), DefaultContent::kLevelCount);
     shortList("character", listCharacterData.Count(), DefaultContent::kCharacterCount);
     shortList("milestone", listHeightRecords.Count(), DefaultContent::kMilestoneCount);
-    if (_userData && !listLevelData.InRange(_userData->selectedLevel))
+    // An out-of-range selection would play a level of height 0, won at once; the climb plays
+    // level 0 instead. Memory only: the next save of the user record writes the repair.
+    if (_userData && !listLevelData.InRange(_userData->selectedLevel)) {
         log.Write("data: the selected level " + std::to_string(_userData->selectedLevel) + " lies outside the " +
-                  std::to_string(listLevelData.Count()) + " levels; it reads as locked and empty");
+                  std::to_string(listLevelData.Count()) + " levels; playing level 0");
+        _userData->selectedLevel = 0;
+        currentLevel = 0;
+    }
 }
 
 // Files ---------------------------------------------------------------------------------------
@@ -177,13 +190,91 @@ const UserData& DataManager::User() const {
     return *_userData;
 }
 
-void DataManager::SaveUserData() { engine().dataFolder().WriteAtomic(pathUserData, SaveFormat::Encode(User())); }
-void DataManager::SaveCharacterData() {
-    engine().dataFolder().WriteAtomic(dataPathCharacter, SaveFormat::Encode(listCharacterData));
+void DataManager::SaveUserData() {
+    User();  // there must be a user record to save
+    Save(kUserFile);
 }
-void DataManager::SaveLevelData() { engine().dataFolder().WriteAtomic(dataPathLevelData, SaveFormat::Encode(listLevelData)); }
-void DataManager::SaveHeightRecords() {
-    engine().dataFolder().WriteAtomic(dataPathHeightRecords, SaveFormat::Encode(listHeightRecords));
+void DataManager::SaveCharacterData() { Save(kCharacterFile); }
+void DataManager::SaveLevelData() { Save(kLevelFile); }
+void DataManager::SaveHeightRecords() { Save(kMilestoneFile); }
+
+void DataManager::Save(unsigned files) {
+    pending_ |= files;
+    if (!holding_) CommitPending();
+}
+
+void DataManager::CommitPending() {
+    if (pending_ == 0) return;
+    std::vector<DataFolder::NamedBytes> files;
+    std::string names;
+    // Only the files that changed are encoded; the order is fixed, so a commit is the same
+    // whatever order the event changed its files in.
+    auto add = [&](unsigned bit, const std::string& name, const auto& encode) {
+        if ((pending_ & bit) == 0) return;
+        files.push_back({name, encode()});
+        names += (names.empty() ? "" : ", ") + name.substr(1);
+    };
+    if (!_userData) pending_ &= ~kUserFile;
+    add(kUserFile, pathUserData, [&] { return SaveFormat::Encode(*_userData); });
+    add(kLevelFile, dataPathLevelData, [&] { return SaveFormat::Encode(listLevelData); });
+    add(kCharacterFile, dataPathCharacter, [&] { return SaveFormat::Encode(listCharacterData); });
+    add(kMilestoneFile, dataPathHeightRecords, [&] { return SaveFormat::Encode(listHeightRecords); });
+    try {
+        engine().dataFolder().WriteTogether(files);
+        pending_ = 0;
+    } catch (const StorageError& e) {
+        // A start-up stage reports its own failure and leaves nothing for the next stage, unless
+        // the folder only refuses writes (read-only, full): a first launch there plays on the
+        // fresh content in memory, like any later run in such a folder, rather than stopping
+        // at the boot with nothing said.
+        if (startingUp_ && !FolderRefusesWrites(e.code())) {
+            pending_ = 0;
+            throw;
+        }
+        // The files stay marked: the next save writes them with its own, from memory.
+        ++saveFailures_;
+        saveFailureReason_ = SaveFailureReason(e.code());
+        engine().log().Write("data: could not save " + names + " (" + saveFailureReason_ + "): " + e.what() +
+                             "; playing on, progress is kept in memory");
+    }
+}
+
+bool DataManager::FolderRefusesWrites(int errorCode) {
+    switch (errorCode) {
+        case EROFS:
+        case EACCES:
+        case EPERM:
+        case ENOSPC:
+        case EDQUOT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string DataManager::SaveFailureReason(int errorCode) {
+    switch (errorCode) {
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return "read-only folder";
+        case ENOSPC:
+        case EDQUOT:
+            return "disk full";
+        default:
+            return "write error";
+    }
+}
+
+void DataManager::OnTick(float /*dt*/) {
+    if (!holding_) return;
+    holding_ = false;
+    CommitPending();
+}
+
+void DataManager::OnDestroy() {
+    holding_ = false;
+    CommitPending();
 }
 
 void DataManager::LoadCharacterData() {
@@ -209,18 +300,25 @@ void DataManager::LoadHeightRecords() {
 
 void DataManager::LevelWon() {
     PreferenceStore& prefs = engine().prefs();
-    const std::int32_t s = User().selectedLevel;
-    const std::int32_t height = WholeMetres(GetlevelData(s).levelHeight);
+    // The level that was played (an out-of-range selection plays level 0).
+    const std::int32_t s = GetCurrentLevel();
+    LevelData* level = listLevelData.Find(s);
+    if (level == nullptr) {
+        engine().log().Write("data: level " + std::to_string(s) + " has no record; the win is not recorded");
+        return;
+    }
+    // The saves of the win wait for the LevelEnded of the same climb: one commit for both.
+    holding_ = true;
+    const std::int32_t height = WholeMetres(level->levelHeight);
     if (prefs.GetInt(kKeyRecordHeight) < height) prefs.SetInt(kKeyRecordHeight, height);
-    // A level that is not in the list cannot be won for the first time.
-    if (LevelData* level = listLevelData.Find(s); level != nullptr && !level->levelWon) {
+    if (!level->levelWon) {
         level->levelWon = true;
         UnlockNextCharacter();
     }
     if (s < listLevelData.Count() - 1) {
         if (LevelData* next = listLevelData.Find(s + 1)) next->unlocked = true;
         if (s == kLastOfFirstRow && GetlevelData(kLastOfSecondRow).levelWon) prefs.SetInt(kKeyDanceParty, 1);
-        User().selectedLevel += 1;
+        User().selectedLevel = s + 1;
         engine().log().Write("gothere");
     } else {
         if (GetlevelData(kLastOfFirstRow).levelWon) prefs.SetInt(kKeyDanceParty, 1);
@@ -232,6 +330,8 @@ void DataManager::LevelWon() {
 }
 
 void DataManager::LevelEnded(float heightRecord) {
+    // With the win's saves, if LevelWon came first: every file of this climb in one commit.
+    holding_ = true;
     currentHeightRecords.clear();
     const std::int32_t h = WholeMetres(heightRecord);
     for (std::int32_t i = 0; i < listHeightRecords.Count(); ++i) {
@@ -244,6 +344,8 @@ void DataManager::LevelEnded(float heightRecord) {
     }
     PreferenceStore& prefs = engine().prefs();
     if (prefs.GetInt(kKeyRecordHeight) < h) prefs.SetInt(kKeyRecordHeight, h);
+    holding_ = false;
+    CommitPending();
 }
 
 // Characters ----------------------------------------------------------------------------------
@@ -292,9 +394,15 @@ void DataManager::SetCurrentCharacter(int cChar) {
 
 // Levels --------------------------------------------------------------------------------------
 
-int DataManager::GetCurrentLevel() const { return User().selectedLevel; }
+int DataManager::GetCurrentLevel() const {
+    const std::int32_t selected = User().selectedLevel;
+    return listLevelData.InRange(selected) ? selected : 0;
+}
 
 void DataManager::ChangeLevel(int lev) {
+    if (!listLevelData.InRange(lev))
+        engine().log().Write("data: level " + std::to_string(lev) + " lies outside the " +
+                             std::to_string(listLevelData.Count()) + " levels; level 0 is played instead");
     currentLevel = lev;
     User().selectedLevel = lev;
     SaveUserData();
@@ -338,10 +446,13 @@ int DataManager::getHeightRecord() {
 }
 
 void DataManager::UnlockAll() {
+    holding_ = true;  // both lists in one commit
     for (std::int32_t i = 0; i < listCharacterData.Count(); ++i) listCharacterData.Item(i).unlocked = true;
     SaveCharacterData();
     for (std::int32_t i = 0; i < listLevelData.Count(); ++i) listLevelData.Item(i).unlocked = true;
     SaveLevelData();
+    holding_ = false;
+    CommitPending();
 }
 
 }  // namespace hh

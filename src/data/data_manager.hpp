@@ -3,12 +3,23 @@
 // four are ready. During play it answers questions about characters and levels, records the
 // player's choices and applies the progression rules at the end of each climb (first wins,
 // level and character unlocks, height milestones, the best height, the dance party), saving
-// the file that changed after each change. Saves replace the file atomically.
+// the files that changed after each change.
 //
-// Lists loaded from files may be shorter than the default content and the user record may
-// select a level outside the list: every read of an absent entry acts as if the entry were a
-// locked, unwon, empty record, writes to absent entries are skipped, and the oddity is logged
-// once at start-up. Nothing is rewritten unless the game changes it.
+// Saves: the files that one game event changes (a win with its milestones, the milestones of a
+// climb, UnlockAll) are written as one commit of the data folder, so a kill at any moment
+// leaves all of them as they were before the event or all as they are after it; a lone save
+// is one atomic replace. LevelWon's saves wait for the LevelEnded of the same climb (and, were
+// it never to come, for the data manager's next frame tick). During play a failed save is
+// logged and play goes on: the changes stay in memory, are written with the next save, and the
+// failure is kept for the notice on screen (saveFailures). At start-up a failed save fails its
+// stage, except where the folder refuses writes as a whole (read-only, full): a first launch
+// there plays on the fresh content in memory, and the notice says why nothing is kept.
+//
+// Lists loaded from files may be shorter than the default content: every read of an absent
+// entry acts as if the entry were a locked, unwon, empty record, writes to absent entries are
+// skipped, and the oddity is logged once at start-up. A selected level outside the level list
+// is played as level 0 (one log line); a level that has no record is never recorded as won.
+// Nothing is rewritten at start-up.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +47,17 @@ public:
 
     std::string TypeName() const override { return "DataManager"; }
     void OnCreate() override { SetInstance(this); }
+    // Writes a win whose LevelEnded never came.
+    void OnTick(float dt) override;
+    // Writes what is still waiting (the last chance at exit).
+    void OnDestroy() override;
 
     // Start-up: loads or creates the four files, then calls BootDataEnd of the boot manager.
     void InitializeDataManager();
 
-    // Files. Saves throw hh::StorageError; list loads throw on a damaged file (the list in
-    // memory is then kept) and do nothing when the file is absent.
+    // Files. At start-up saves throw hh::StorageError; during play they log a failure instead
+    // (see above). List loads throw on a damaged file (the list in memory is then kept) and do
+    // nothing when the file is absent.
     void SaveUserData();
     void SaveCharacterData();
     void SaveLevelData();
@@ -66,7 +82,8 @@ public:
     int GetLastUnlocked();
     void SetCurrentCharacter(int cChar);
 
-    // Levels.
+    // Levels. GetCurrentLevel is the level that the next climb plays: the selected level, or
+    // 0 when the selected level is outside the level list.
     int GetCurrentLevel() const;
     void ChangeLevel(int lev);
     void ChangeSelectedLevel(int dir);
@@ -99,6 +116,18 @@ public:
     std::int32_t unlockCount = 0;  // unlocked characters still to present
     std::vector<std::int32_t> currentHeightRecords;  // milestones first reached by the last climb
 
+    // Saves that failed during this run, and the short reason of the last one ("read-only
+    // folder", "disk full", "write error").
+    int saveFailures() const { return saveFailures_; }
+    const std::string& saveFailureReason() const { return saveFailureReason_; }
+    // The short reason for a storage error's code.
+    static std::string SaveFailureReason(int errorCode);
+    // True for the codes of a folder that refuses writes as a whole (read-only, disk full).
+    static bool FolderRefusesWrites(int errorCode);
+    // When the notice on screen first showed a failure (engine time, seconds; negative
+    // before): it shows once per run, for its time, across scene loads.
+    double saveNoticeSince = -1.0;
+
 private:
     void LoadUserData();
     void CreateUserData();
@@ -109,12 +138,23 @@ private:
     template <class F>
     void Stage(const std::string& file, F&& body);
     void LogOddities();
+    // Bits of the files waiting to be written.
+    enum SaveFile : unsigned { kUserFile = 1, kLevelFile = 2, kCharacterFile = 4, kMilestoneFile = 8 };
+    // Marks `files` as changed and writes them, unless an event holds its saves.
+    void Save(unsigned files);
+    // Writes every waiting file as one commit.
+    void CommitPending();
     std::vector<std::uint8_t> ReadFile(const std::string& name) const;
     // The user record; throws std::logic_error while there is none.
     UserData& User();
     const UserData& User() const;
 
     std::optional<UserData> _userData;
+    unsigned pending_ = 0;     // SaveFile bits changed in memory and not yet on disk
+    bool holding_ = false;     // an event is under way: its saves wait for its end
+    bool startingUp_ = false;  // InitializeDataManager is running: saves throw
+    int saveFailures_ = 0;
+    std::string saveFailureReason_;
 };
 
 }  // namespace hh

@@ -25,6 +25,8 @@ nlohmann::json DataStateJson(const DataManager* dm) {
     j["lastUnlockedChar"] = dm != nullptr ? dm->lastUnlockedChar : -1;
     j["unlockCount"] = dm != nullptr ? dm->unlockCount : 0;
     j["currentHeightRecords"] = dm != nullptr ? nlohmann::json(dm->currentHeightRecords) : nlohmann::json::array();
+    j["saveFailures"] = dm != nullptr ? dm->saveFailures() : 0;
+    j["saveFailureReason"] = dm != nullptr ? dm->saveFailureReason() : std::string();
     const UserData* u = dm != nullptr ? dm->getMainData() : nullptr;
     if (u != nullptr)
         j["userData"] = {{"currentCharacter", u->currentCharacter},

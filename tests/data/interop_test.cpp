@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
+#include "data/peer_dump.hpp"
 #include "data/save_format.hpp"
 #include "support/data_fixture.hpp"
 #include "support/peers.hpp"
@@ -15,107 +17,6 @@
 
 namespace hh::test {
 namespace {
-
-const std::string kPeerSource = std::string(HANDHOLD_FIXTURE_DIR) + "/../data/peer/Handhold.cs";
-
-// Runs a shell command; its standard output, and whether it exited 0.
-bool Run(const std::string& command, std::string* out = nullptr) {
-    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) return false;
-    std::string text;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    const int status = ::pclose(p);
-    if (out != nullptr) *out = text;
-    return status == 0;
-}
-
-// The peer, built once per test run (after REQUIRE_PEERS found mcs). Empty when mcs failed.
-const std::string& PeerExe() {
-    static TempDir buildDir;
-    static const std::string exe = [] {
-        const std::string path = buildDir.path() + "/Handhold.exe";
-        std::string log;
-        if (!Run("mcs -nologo -out:" + path + " " + kPeerSource, &log)) {
-            ADD_FAILURE() << "mcs failed:\n" << log;
-            return std::string();
-        }
-        return path;
-    }();
-    return exe;
-}
-
-#define REQUIRE_PEER()                                              \
-    do {                                                            \
-        REQUIRE_PEERS(kMono, kMcs);                                 \
-        ASSERT_FALSE(PeerExe().empty()) << "the C# peer did not build"; \
-    } while (0)
-
-std::string Peer(const std::string& args) {
-    std::string out;
-    EXPECT_TRUE(Run("mono " + PeerExe() + " " + args, &out)) << out;
-    return out;
-}
-
-// The peer's canonical line for one file's records (see Dump in Handhold.cs).
-std::string Num(float v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-std::string Dump(const UserData& u) {
-    return "UserData " + std::to_string(u.currentCharacter) + " " + std::to_string(u.recordHeight) + " " +
-           std::to_string(u.selectedLevel) + " " + std::to_string(u.selectedBackground);
-}
-template <class T>
-std::string Head(const char* name, const RecordList<T>& l) {
-    return std::string(name) + " " + std::to_string(l.Count()) + " " + std::to_string(l.capacity()) + " " + std::to_string(l.version());
-}
-std::string Dump(const RecordList<PlayerData>& l) {
-    std::string s = Head("PlayerData", l);
-    for (const PlayerData& p : l.items()) s += " |" + std::string(p.unlocked ? "1" : "0") + " " + p.name;
-    return s;
-}
-std::string Dump(const RecordList<LevelData>& l) {
-    std::string s = Head("LevelData", l);
-    for (const LevelData& p : l.items())
-        s += " |" + std::string(p.unlocked ? "1" : "0") + " " + (p.levelWon ? "1" : "0") + " " + p.levelName + " " +
-             Num(p.levelTime) + " " + Num(p.levelHeight);
-    return s;
-}
-std::string Dump(const RecordList<HeightRecords>& l) {
-    std::string s = Head("HeightRecords", l);
-    for (const HeightRecords& p : l.items()) s += " |" + std::string(p.unlocked ? "1" : "0") + " " + std::to_string(p.height);
-    return s;
-}
-
-// Our reading of one file, in the peer's words.
-std::string OurDump(const std::vector<std::uint8_t>& bytes) {
-    for (auto decode : {+[](const std::vector<std::uint8_t>& b) { return Dump(SaveFormat::DecodeUserData(b)); },
-                        +[](const std::vector<std::uint8_t>& b) { return Dump(SaveFormat::DecodeCharacters(b)); },
-                        +[](const std::vector<std::uint8_t>& b) { return Dump(SaveFormat::DecodeLevels(b)); },
-                        +[](const std::vector<std::uint8_t>& b) { return Dump(SaveFormat::DecodeHeightRecords(b)); }}) {
-        try {
-            return decode(bytes);
-        } catch (const SaveFormatError&) {
-        }
-    }
-    try {
-        const MainData m = SaveFormat::DecodeMainData(bytes);
-        return "MainData " + std::to_string(m.currentCharacter) + " " + std::to_string(m.recordHeight) + " " +
-               std::to_string(m.selectedLevel) + " " + std::to_string(m.selectedBackground);
-    } catch (const SaveFormatError& e) {
-        return std::string("unreadable: ") + e.what();
-    }
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
 
 struct Interop : DataFixture {};
 
@@ -155,6 +56,61 @@ TEST_F(Interop, PeerReadsEveryFileWeWrite) {
     keep("/odd.dat", Dump(odd));
     Put("/main.dat", SaveFormat::Encode(MainData{5, 6, 7, 8}));
     keep("/main.dat", "MainData 5 6 7 8");
+    std::string args = "dump";
+    for (const std::string& f : files) args += " " + f;
+    EXPECT_EQ(SplitLines(Peer(args)), expected);
+}
+
+// Files that our reader accepts although we would not write them so: what we write back after
+// reading them is read by the .NET formatter as the same records (in our own library version).
+TEST_F(Interop, PeerReadsWhatWeWriteBackAfterReadingForeignFiles) {
+    REQUIRE_PEER();
+    auto asVersion = [](std::vector<std::uint8_t> bytes, const std::string& version) {
+        const std::string ours = "Version=1.0.0.0";
+        std::string s(bytes.begin(), bytes.end());
+        for (size_t at = s.find(ours); at != std::string::npos; at = s.find(ours, at + 1)) s.replace(at, ours.size(), version);
+        return std::vector<std::uint8_t>(s.begin(), s.end());
+    };
+    auto withTail = [](std::vector<std::uint8_t> bytes) {
+        bytes.insert(bytes.end(), {0, 11, 42});
+        return bytes;
+    };
+    RecordList<PlayerData> roomy;
+    roomy.Add({true, "Dave"});
+    roomy.Add({false, "Linda"});
+    roomy = RecordList<PlayerData>::Loaded(roomy.items(), 24000, 77);
+    RecordList<LevelData> levels;
+    levels.Add({true, true, "10m", 0.0f, 10.0f});
+    struct Case {
+        const char* name;
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        std::function<void(DataManager&)> writeBack;
+    } cases[] = {
+        {"another version of the library", "/zmain.dat", asVersion(SaveFormat::Encode(UserData{3, 0, 2, 1}), "Version=1.0.0.1"),
+         [](DataManager& d) { d.SetBackGround(2); }},
+        {"bytes after the end record", "/zlev.dat", withTail(SaveFormat::Encode(levels)), [](DataManager& d) { d.SaveLevelData(); }},
+        {"a big spare capacity", "/zchar.dat", asVersion(SaveFormat::Encode(roomy), "Version=1.0.0.1"),
+         [](DataManager& d) { d.UnlockCharacter(1); }},
+    };
+    TempDir out;
+    std::vector<std::string> files, expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLaunch();
+        Boot();
+        Put(c.file, c.bytes);
+        Start();
+        Boot();
+        ASSERT_TRUE(dm->validSetup);
+        c.writeBack(*dm);
+        const std::vector<std::uint8_t> written = Bytes(c.file);
+        EXPECT_NE(written, c.bytes);
+        files.push_back(out.path() + "/" + std::to_string(files.size()) + (c.file + 1));
+        std::filesystem::copy_file(dir.path() + c.file, files.back());
+        expected.push_back(OurDump(written));
+    }
+    EXPECT_NE(expected[2].find("PlayerData 2 24000 77 |1 Dave |1 Linda"), std::string::npos) << expected[2];
     std::string args = "dump";
     for (const std::string& f : files) args += " " + f;
     EXPECT_EQ(SplitLines(Peer(args)), expected);

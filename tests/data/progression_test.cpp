@@ -53,6 +53,7 @@ TEST_F(Progression, LevelWonTable) {
         engine->prefs().SetInt("recordHeight", c.recordBefore);
         engine->log().Clear();
         dm->LevelWon();
+        dm->LevelEnded(0.0f);  // as the game ends every win; the win's saves are written here
         EXPECT_EQ(dm->getMainData()->selectedLevel, c.selectedAfter);
         EXPECT_EQ(dm->currentLevel, 0);
         EXPECT_TRUE(dm->listLevelData[c.selected].levelWon);
@@ -82,15 +83,14 @@ TEST_F(Progression, MilestonesAt749And75And160) {
         SCOPED_TRACE(c.height);
         for (std::int32_t i = 0; i < dm->listHeightRecords.Count(); ++i) dm->listHeightRecords.Item(i).unlocked = false;
         dm->unlockCount = 0;
-        int writes = 0;
-        engine->dataFolder().SetWriteHook([&](DataFolder::WriteStage s) { writes += s == DataFolder::WriteStage::Rename; });
+        const std::uint64_t writesBefore = DataFolder::CompletedWrites();
         const int unlockedBefore = UnlockedCharacters();
         dm->LevelEnded(c.height);
-        engine->dataFolder().SetWriteHook(nullptr);
+        const std::uint64_t writes = DataFolder::CompletedWrites() - writesBefore;
         EXPECT_EQ(dm->currentHeightRecords, c.reached);
         EXPECT_EQ(dm->unlockCount, static_cast<int>(c.reached.size()));
         EXPECT_EQ(UnlockedCharacters() - unlockedBefore, static_cast<int>(c.reached.size()));
-        EXPECT_EQ(writes, 2 * static_cast<int>(c.reached.size())) << "one milestone save and one character save each";
+        EXPECT_EQ(writes, c.reached.empty() ? 0u : 1u) << "the milestone and character files of a climb in one commit";
         EXPECT_EQ(Pref("recordHeight"), static_cast<int>(c.height));
         const auto saved = SaveFormat::DecodeHeightRecords(Bytes("/zrec.dat"));
         for (size_t i = 0; i < c.reached.size(); ++i) EXPECT_TRUE(saved[static_cast<int>(i)].unlocked);

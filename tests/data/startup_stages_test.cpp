@@ -1,4 +1,5 @@
 // The data manager's start-up: each stage, its log lines and what it leaves on disk.
+#include <cerrno>
 #include <fstream>
 
 #include "data/save_format.hpp"
@@ -112,7 +113,34 @@ TEST_F(StartupStages, UnwritableDataFolderFailsEveryCreation) {
     EXPECT_EQ(dm->listLevelData.Count(), 22);
 }
 
-TEST_F(StartupStages, ShortListsAndAnOutOfRangeLevelReadAsAbsent) {
+TEST_F(StartupStages, AFirstLaunchInAFolderThatRefusesWritesPlaysOnInMemory) {
+    // A read-only folder or a full disk: the creations fail as writes there do, the boot goes
+    // on with the fresh content in memory, and the failure is kept for the notice. Any other
+    // write error still fails its stage.
+    struct Case {
+        int error;
+        bool plays;
+    } cases[] = {{EROFS, true}, {EACCES, true}, {ENOSPC, true}, {EIO, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        FreshLaunch();
+        engine->dataFolder().SetWriteHook([&](DataFolder::WriteStage s) {
+            if (s == DataFolder::WriteStage::CreateTemp) throw StorageError("simulated", c.error);
+        });
+        Boot();
+        EXPECT_EQ(dm->validSetup, c.plays);
+        EXPECT_EQ(Lines().back(), c.plays ? "boot: DataManager: DATA COMPLETE" : "boot: DataManager: DATA FAILED: setup not complete");
+        for (const char* f : kFiles) EXPECT_FALSE(engine->dataFolder().Exists(f)) << f;
+        if (!c.plays) continue;
+        EXPECT_EQ(dm->saveFailures(), 4);
+        EXPECT_EQ(dm->saveFailureReason(), DataManager::SaveFailureReason(c.error));
+        EXPECT_EQ(dm->GetCharacterCount(), 42);
+        EXPECT_EQ(dm->listLevelData.Count(), 22);
+        EXPECT_TRUE(dm->CharacterStatus(0));
+    }
+}
+
+TEST_F(StartupStages, ShortListsReadAsAbsentAndAnOutOfRangeLevelPlaysLevelZero) {
     SecondLaunch();
     RecordList<LevelData> three;
     for (int i = 0; i < 3; ++i) three.Add({true, false, std::to_string(i), 0.0f, 10.0f});
@@ -125,22 +153,63 @@ TEST_F(StartupStages, ShortListsAndAnOutOfRangeLevelReadAsAbsent) {
     engine->dataFolder().SetWriteHook([&](DataFolder::WriteStage s) { writes += s == DataFolder::WriteStage::Rename; });
     Boot();
     EXPECT_TRUE(dm->validSetup);
-    EXPECT_EQ(Lines("data: ").size(), 3u) << "short levels, short characters, selected level out of range";
+    EXPECT_EQ(Lines("data: "), (Strings{"data: the level list holds 3 entries, fewer than 22; missing entries read as locked and empty",
+                                       "data: the character list holds 1 entries, fewer than 42; missing entries read as locked and empty",
+                                       "data: the selected level 30 lies outside the 3 levels; playing level 0"}));
     EXPECT_EQ(writes, 0) << "start-up rewrites nothing";
     // Every operation on absent entries acts on a locked, unwon, empty record.
-    EXPECT_EQ(dm->GetLevelName(), "");
+    EXPECT_EQ(dm->GetLevelName(), "0");
     EXPECT_EQ(dm->levelTime(30), 0.0f);
-    dm->LevelWon();  // level 30 of 3, and levels 10 and 21 absent
-    EXPECT_EQ(dm->getMainData()->selectedLevel, 0);
+    dm->LevelWon();  // level 0 of 3, and levels 10 and 21 absent
+    dm->LevelEnded(0.0f);
+    EXPECT_TRUE(dm->GetlevelData(0).levelWon);
+    EXPECT_EQ(dm->getMainData()->selectedLevel, 1);
     EXPECT_EQ(dm->unlockCount, 0);
     dm->UnlockCharacter(5);
     EXPECT_EQ(dm->unlockCount, 0);
     dm->ChangeLevel(2);
     dm->LevelWon();
+    dm->LevelEnded(100.0f);
     EXPECT_EQ(dm->getMainData()->selectedLevel, 0);
     EXPECT_EQ(Pref("DP"), 0);
-    dm->LevelEnded(100.0f);
     EXPECT_EQ(dm->lastUnlockedChar, -1) << "the only character is unlocked";
+}
+
+// A selection outside the list used to play as a level of height 0, won at once, and the way
+// back into range took several such wins. It plays level 0, and its win is level 0's.
+TEST_F(StartupStages, ASelectedLevelOutsideTheListPlaysLevelZero) {
+    for (const int selected : {22, 30, -1, -3, 2147483647}) {
+        SCOPED_TRACE(selected);
+        FreshLaunch();
+        SecondLaunch();
+        Put("/zmain.dat", SaveFormat::Encode(UserData{0, 0, selected, 0}));
+        Boot();
+        EXPECT_TRUE(dm->validSetup);
+        EXPECT_EQ(Lines("data: "), (Strings{"data: the selected level " + std::to_string(selected) +
+                                           " lies outside the 22 levels; playing level 0"}));
+        EXPECT_EQ(dm->GetCurrentLevel(), 0);
+        EXPECT_EQ(dm->levelHeight(dm->GetCurrentLevel()), 10.0f);
+        dm->LevelWon();
+        dm->LevelEnded(10.0f);
+        EXPECT_TRUE(dm->GetlevelData(0).levelWon);
+        EXPECT_TRUE(dm->GetlevelData(1).unlocked);
+        EXPECT_TRUE(dm->CharacterStatus(1));
+        EXPECT_EQ(SaveFormat::DecodeUserData(Bytes("/zmain.dat")).selectedLevel, 1);
+    }
+}
+
+TEST_F(StartupStages, AWinOfALevelWithNoRecordRecordsNothing) {
+    SecondLaunch();
+    Put("/zlev.dat", SaveFormat::Encode(RecordList<LevelData>{}));
+    Boot();
+    const auto before = DataFolder::CompletedWrites();
+    engine->log().Clear();
+    dm->LevelWon();
+    EXPECT_EQ(engine->log().Lines(), (Strings{"data: level 0 has no record; the win is not recorded"}));
+    EXPECT_EQ(dm->getMainData()->selectedLevel, 0);
+    EXPECT_EQ(dm->unlockCount, 0);
+    EXPECT_FALSE(dm->CharacterStatus(1));
+    EXPECT_EQ(DataFolder::CompletedWrites(), before);
 }
 
 }  // namespace

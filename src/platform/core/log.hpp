@@ -2,6 +2,7 @@
 // one is attached) and to an in-memory list that tests and the state dump read.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,10 +21,21 @@ public:
     // Writes one line (no trailing newline needed).
     void Write(std::string_view line);
 
-    // Starts copying lines to `path` (truncated first). Lines written before are copied too,
-    // so nothing logged during start-up is missing from the file. Returns false when the file
-    // cannot be opened; the log then keeps working without it.
+    // The log file of one run holds at most this many bytes (see AttachFile).
+    static constexpr std::size_t kDefaultFileLimit = 1u << 20;
+
+    // Starts copying lines to `path`. The file of the previous run, if any, is kept as
+    // `path` + ".1" (replacing the one before it), so the log of a run that crashed survives
+    // the next launch. Lines written before are copied too, so nothing logged during start-up
+    // is missing from the file. Returns false when the file cannot be opened; the log then
+    // keeps working without it.
     bool AttachFile(const std::string& path);
+
+    // Bounds the file: when a line would take it past `bytes`, the file is rewritten with a
+    // note and this run's newest lines that fill at most half of it, so a long run keeps its
+    // end (where a crash shows) and the file never grows past `bytes`. In-memory lines are
+    // all kept.
+    void SetFileLimit(std::size_t bytes) { fileLimit_ = bytes; }
 
     // Stops echoing to standard error (tests keep their output readable with this).
     void SetEchoToStderr(bool echo) { echo_ = echo; }
@@ -39,7 +51,13 @@ private:
         void operator()(std::FILE* f) const;
     };
     std::vector<std::string> lines_;
+    // Rewrites the file from the newest lines (see SetFileLimit).
+    void TrimFile();
+
     std::unique_ptr<std::FILE, FileCloser> file_;
+    std::string filePath_;
+    std::size_t fileBytes_ = 0;  // bytes in the file now
+    std::size_t fileLimit_ = kDefaultFileLimit;
     bool echo_ = true;
 };
 

@@ -1,10 +1,21 @@
-// The per-user data folder. Every file the game writes goes through WriteAtomic: the bytes go
-// to a temporary file in the same folder, are flushed to disk, and the temporary file is
-// renamed over the target. An interrupted write leaves the old file or the new one, never a mix.
+// The per-user data folder. Every file the game writes goes through WriteAtomic or WriteTogether:
+// the bytes go to a temporary file in the same folder ("<name>.tmp-XXXXXX"), are flushed to
+// disk, and the temporary file is renamed over the target; the folder is then synced so that
+// the rename itself survives a power cut. An interrupted write leaves the old file or the new
+// one, never a mix.
+//
+// WriteTogether replaces several files as one commit: every temporary file is written and
+// synced first, then a small commit record naming them (kCommitRecord, itself written
+// atomically) marks the commit as decided, then the renames, then the record goes. Recover, run
+// at start-up before anything reads a file, completes a commit whose record is whole and whose
+// files are all either still waiting in their temporary file or already in place, and discards
+// any other. So after a kill at any moment the files show all of the old contents or all of
+// the new ones.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,18 +24,36 @@
 
 namespace hh {
 
-// Raised when a file cannot be created, written or replaced.
+class Log;
+
+// Raised when a file cannot be created, written or replaced. `code()` is the errno behind it
+// (EROFS, ENOSPC, ...), 0 when there is none.
 class StorageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    StorageError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_ = 0;
 };
 
 class DataFolder {
 public:
-    // Stages of WriteAtomic, reported to the write hook (tests use it to fail or stop a write
-    // at each point).
-    enum class WriteStage { CreateTemp, WriteBytes, Flush, Rename };
+    // The commit record of WriteTogether. Nothing else uses this name.
+    static constexpr const char* kCommitRecord = "/commit.json";
+
+    // Steps of a write, reported to the write hook just before each is done (tests use it to
+    // fail or stop a write at every point). WriteAtomic reports CreateTemp, WriteBytes, Flush,
+    // Rename, SyncFolder. WriteTogether reports CreateTemp, WriteBytes and Flush per file, the
+    // five steps of the commit record's WriteAtomic, Rename per file, SyncFolder, RemoveRecord.
+    enum class WriteStage { CreateTemp, WriteBytes, Flush, Rename, SyncFolder, RemoveRecord };
     using WriteHook = std::function<void(WriteStage stage)>;
+
+    struct NamedBytes {
+        std::string name;  // "/zlev.dat"
+        std::vector<std::uint8_t> bytes;
+    };
 
     // `path` is created (with its parents) if missing. No trailing separator is kept.
     explicit DataFolder(std::string path);
@@ -53,18 +82,57 @@ public:
     std::optional<std::vector<std::uint8_t>> Read(std::string_view name, std::string* error = nullptr) const;
 
     // Replaces `name` atomically with `bytes`. Throws StorageError on failure; the old file is
-    // then untouched and no temporary file is left behind.
+    // then untouched and no temporary file is left behind. (One exception: when only the
+    // folder's sync after the rename fails, the new file is in place but the error is still
+    // raised, since the rename may not survive a power cut.)
     void WriteAtomic(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
     void WriteAtomic(std::string_view name, std::string_view bytes) const;
+
+    // Replaces every file of `files` (distinct names) as one commit. Throws StorageError on
+    // failure. A failure before the commit record is in place leaves every old file untouched
+    // and no temporary file; a failure after it leaves the record and the waiting temporary
+    // files, and the commit is completed by the next write or the next start (Recover).
+    void WriteTogether(const std::vector<NamedBytes>& files) const;
+
+    // Start-up, before anything reads a file: completes or discards an interrupted
+    // WriteTogether and removes stale temporary files of the record and of `ownNames`. Each
+    // thing done is logged (when a log is attached) in one line.
+    void Recover(std::initializer_list<std::string_view> ownNames) const;
+
+    // Removes the temporary files that a killed write of one of `names` left behind
+    // ("/zmain.dat" -> "zmain.dat.tmp-XXXXXX"); returns how many went. Files of other names
+    // are left alone.
+    int RemoveStaleTemps(std::initializer_list<std::string_view> names) const;
 
     // Renames `name` to `newName` (both in this folder). Returns false on failure.
     bool Rename(std::string_view name, std::string_view newName) const;
 
+    // Process-wide number of completed writes (whatever the folder): one per successful
+    // WriteAtomic, one per completed WriteTogether, and one per interrupted commit that a
+    // later write or Recover completed.
+    static std::uint64_t CompletedWrites();
+
     void SetWriteHook(WriteHook hook) { hook_ = std::move(hook); }
+    // Where Recover and an in-run completion write their lines; none by default.
+    void SetLog(Log* log) { log_ = log; }
 
 private:
+    void Hook(WriteStage stage) const {
+        if (hook_) hook_(stage);
+    }
+    // WriteAtomic without finishing an earlier commit first.
+    void ReplaceFile(std::string_view name, std::string_view bytes) const;
+    // Writes and syncs a fresh temporary file beside `name`; returns its name ("/x.tmp-AbC123").
+    std::string WriteTemp(std::string_view name, std::string_view bytes) const;
+    void SyncFolder() const;
+    // Completes or discards the commit whose record is in the folder, if any. Throws
+    // StorageError when a decided commit cannot be completed now (its record is then kept).
+    void FinishCommit() const;
+    void Note(const std::string& line) const;
+
     std::string path_;
     WriteHook hook_;
+    Log* log_ = nullptr;
 };
 
 }  // namespace hh

@@ -1,6 +1,8 @@
 // The data folder's atomic replace and the preference store's file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -63,6 +65,91 @@ TEST(DataFolderTest, AProcessKilledMidWriteLeavesTheOldOrTheNewFile) {
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(ReadText(folder, "/save.dat"), "old contents");
+    }
+}
+
+// The rename is only safe from a power cut once the folder itself is synced.
+TEST(DataFolderTest, EveryWriteSyncsTheFolderAfterItsRenames) {
+    using Stage = DataFolder::WriteStage;
+    TempDir dir;
+    DataFolder folder(dir.path());
+    std::vector<Stage> seen;
+    std::string atSync;
+    folder.SetWriteHook([&](Stage s) {
+        seen.push_back(s);
+        if (s == Stage::SyncFolder && atSync.empty()) atSync = ReadText(folder, "/a.dat");
+    });
+    folder.WriteAtomic("/a.dat", std::string_view("new"));
+    EXPECT_EQ(seen, (std::vector<Stage>{Stage::CreateTemp, Stage::WriteBytes, Stage::Flush, Stage::Rename, Stage::SyncFolder}));
+    EXPECT_EQ(atSync, "new") << "the sync comes after the rename";
+    seen.clear();
+    folder.WriteTogether({{"/a.dat", {'1'}}, {"/b.dat", {'2'}}});
+    const Stage file[] = {Stage::CreateTemp, Stage::WriteBytes, Stage::Flush};
+    std::vector<Stage> expected;
+    for (int i = 0; i < 2; ++i) expected.insert(expected.end(), std::begin(file), std::end(file));
+    expected.insert(expected.end(), {Stage::CreateTemp, Stage::WriteBytes, Stage::Flush, Stage::Rename, Stage::SyncFolder});
+    expected.insert(expected.end(), {Stage::Rename, Stage::Rename, Stage::SyncFolder, Stage::RemoveRecord});
+    EXPECT_EQ(seen, expected);
+}
+
+// A commit cut off after its record: the next write completes it before anything else, or a
+// later completion would put the older bytes of a file back over newer ones.
+TEST(DataFolderTest, AWriteAfterACommitCutOffCompletesItFirst) {
+    using Stage = DataFolder::WriteStage;
+    TempDir dir;
+    DataFolder folder(dir.path());
+    folder.WriteTogether({{"/a.dat", {'o'}}, {"/b.dat", {'o'}}});
+    int renames = 0;
+    folder.SetWriteHook([&](Stage s) {
+        if (s == Stage::Rename && ++renames == 3) throw StorageError("cut off", EIO);  // after a.dat, before b.dat
+    });
+    EXPECT_THROW(folder.WriteTogether({{"/a.dat", {'1'}}, {"/b.dat", {'1'}}}), StorageError);
+    EXPECT_EQ(ReadText(folder, "/b.dat"), "o");
+    folder.SetWriteHook(nullptr);
+    const std::uint64_t writes = DataFolder::CompletedWrites();
+    folder.WriteAtomic("/b.dat", std::string_view("2"));
+    EXPECT_EQ(ReadText(folder, "/a.dat"), "1");
+    EXPECT_EQ(ReadText(folder, "/b.dat"), "2");
+    EXPECT_EQ(FilesIn(dir.path()), 2);
+    EXPECT_EQ(DataFolder::CompletedWrites() - writes, 2u) << "the completed commit, then the write";
+}
+
+// Commit records that are not followed: they are dropped with the temporary files they name,
+// and the files stay as they were. A record whose files are all whole is completed.
+TEST(DataFolderTest, RecoverFollowsOnlyAWholeCommitOfItsOwnFiles) {
+    auto hashOf = [](std::string_view bytes) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char buf[17];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+        return std::string(buf);
+    };
+    auto entry = [&](const std::string& name, const std::string& temp, const std::string& bytes) {
+        return "{\"name\": \"" + name + "\", \"temp\": \"" + temp + "\", \"size\": " + std::to_string(bytes.size()) +
+               ", \"hash\": \"" + hashOf(bytes) + "\"}";
+    };
+    struct Case {
+        const char* name;
+        std::string record;
+        const char* tempBytes;  // what the temporary file of a.dat holds
+        const char* result;     // a.dat afterwards
+    } cases[] = {
+        {"whole", "{\"files\": [" + entry("/a.dat", "/a.dat.tmp-Ab12Cd", "new") + "]}", "new", "new"},
+        {"not JSON", "{\"files\": [", "new", "old"},
+        {"a torn temporary file", "{\"files\": [" + entry("/a.dat", "/a.dat.tmp-Ab12Cd", "new") + "]}", "ne", "old"},
+        {"a name outside the folder", "{\"files\": [" + entry("/../a.dat", "/../a.dat.tmp-Ab12Cd", "new") + "]}", "new", "old"},
+        {"a temporary file of another name", "{\"files\": [" + entry("/a.dat", "/b.dat.tmp-Ab12Cd", "new") + "]}", "new", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::ofstream(dir.File("a.dat")) << "old";
+        std::ofstream(dir.File("a.dat.tmp-Ab12Cd")) << c.tempBytes;
+        std::ofstream(dir.File("commit.json")) << c.record;
+        DataFolder folder(dir.path());
+        folder.Recover({"/a.dat"});
+        EXPECT_EQ(ReadText(folder, "/a.dat"), c.result);
+        EXPECT_EQ(FilesIn(dir.path()), 1) << "no record and no temporary file is left";
     }
 }
 
@@ -203,6 +290,44 @@ TEST(LogTest, LinesGoToMemoryAndToTheLogFileInTheDataFolder) {
     std::getline(in, b);
     EXPECT_EQ(a, "first line");
     EXPECT_EQ(b, "second line");
+}
+
+TEST(LogTest, ThePreviousRunsLogIsKeptAsDotOne) {
+    TempDir dir;
+    for (const char* run : {"first run", "second run", "third run"}) {
+        Engine e(test::QuietConfig(dir.path()));
+        e.log().Write(run);
+    }
+    auto lastLine = [&](const char* name) {
+        std::ifstream in(dir.File(name));
+        std::string line, last;
+        while (std::getline(in, line)) last = line;
+        return last;
+    };
+    EXPECT_EQ(lastLine("handhold.log"), "third run");
+    EXPECT_EQ(lastLine("handhold.log.1"), "second run");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("handhold.log.2")));
+}
+
+TEST(LogTest, TheFileStaysUnderItsLimitAndKeepsTheNewestLines) {
+    TempDir dir;
+    Log log;
+    log.SetEchoToStderr(false);
+    log.SetFileLimit(2000);
+    log.Write("written before the file");
+    ASSERT_TRUE(log.AttachFile(dir.File("handhold.log")));
+    for (int i = 0; i < 500; ++i) {
+        log.Write("line " + std::to_string(i));
+        ASSERT_LE(std::filesystem::file_size(dir.File("handhold.log")), 2000u) << i;
+    }
+    std::ifstream in(dir.File("handhold.log"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 50u) << "about half the limit holds the newest lines";
+    EXPECT_EQ(lines.front(), "log: earlier lines of this run were dropped to keep this file under 2000 bytes");
+    EXPECT_EQ(lines.back(), "line 499");
+    EXPECT_EQ(lines[lines.size() - 2], "line 498");
+    EXPECT_EQ(log.Lines().size(), 501u) << "memory keeps every line";
 }
 
 }  // namespace

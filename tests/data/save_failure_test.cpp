@@ -1,0 +1,68 @@
+// A data folder that cannot be written during play (read-only, or a full disk): the climb is
+// set up and played all the same, the failure is logged, a notice says why for a few seconds,
+// and nothing on disk is touched.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "climb/climb_scene.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/storage/data_folder.hpp"
+#include "platform/video/text_label.hpp"
+#include "support/run_game.hpp"
+#include "ui/save_notice.hpp"
+
+namespace hh::test {
+namespace {
+
+std::vector<std::string> LinesWith(const Log& log, const std::string& part) {
+    std::vector<std::string> out;
+    for (const std::string& l : log.Lines())
+        if (l.find(part) != std::string::npos) out.push_back(l);
+    return out;
+}
+
+TEST(SaveFailure, TheClimbIsSetUpAndPlayedAndANoticeSaysWhyThenGoes) {
+    struct Case {
+        int error;
+        const char* notice;
+    } cases[] = {{EROFS, "Progress can't be saved: read-only folder"}, {ENOSPC, "Progress can't be saved: disk full"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        ClimbScene t;
+        const std::string saved = ReadFile(t.dir.File("zmain.dat"));
+        // From here on every write fails as the folder's file system would make it fail.
+        t.engine.dataFolder().SetWriteHook([&](DataFolder::WriteStage s) {
+            if (s == DataFolder::WriteStage::CreateTemp) throw StorageError("simulated", c.error);
+        });
+        t.PlayLevel(1);  // a fresh set-up, whose first act is a save
+        ASSERT_NE(GameControl::instance, nullptr);
+        EXPECT_EQ(t.gc().currentLevel, 1);
+        EXPECT_TRUE(t.gc().playerActive->activeSelf()) << "the climb was set up";
+        EXPECT_FALSE(LinesWith(t.engine.log(), "data: could not save zmain.dat").empty());
+        auto* notice = t.engine.FindComponent<SaveNotice>();
+        ASSERT_NE(notice, nullptr);
+        t.Run(1);
+        EXPECT_TRUE(notice->box->activeInHierarchy());
+        EXPECT_EQ(notice->text->text(), c.notice);
+        // Taps still leap.
+        t.Leap();
+        t.Run(30);
+        EXPECT_TRUE(t.climber().isStarted);
+        // A few seconds on the notice has faded and gone; a later failure does not bring it back.
+        t.Run(5 * 60);
+        EXPECT_FALSE(notice->box->activeInHierarchy());
+        t.data().SetCurrentCharacter(0);
+        t.Run(2);
+        EXPECT_FALSE(notice->box->activeInHierarchy());
+        EXPECT_GE(t.data().saveFailures(), 2);
+        // Nothing on disk changed, and nothing was left half-written.
+        EXPECT_EQ(ReadFile(t.dir.File("zmain.dat")), saved);
+        for (const auto& e : std::filesystem::directory_iterator(t.dir.path()))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+}
+
+}  // namespace
+}  // namespace hh::test

@@ -1,0 +1,48 @@
+// Shell commands and polling for the tests that drive the real binary or outside tools (mono,
+// Xvfb, xdotool).
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace hh::test {
+
+// Runs a shell command with its standard error joined to its output; whether it exited 0, and
+// everything it printed in `out`.
+inline bool Run(const std::string& command, std::string* out = nullptr) {
+    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) return false;
+    std::string text;
+    char buf[4096];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    const int status = ::pclose(p);
+    if (out != nullptr) *out = text;
+    return status == 0;
+}
+
+// The standard output of a shell command, without its trailing newlines and spaces.
+inline std::string Capture(const std::string& cmd) {
+    std::string out;
+    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+        ::pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// Polls `done` every 25 ms for up to 10 s; whether it came true.
+inline bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return done();
+}
+
+}  // namespace hh::test
