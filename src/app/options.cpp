@@ -1,6 +1,7 @@
 #include "app/options.hpp"
 
 #include "app/input_script.hpp"
+#include "scenes/scene_list.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -80,6 +81,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                                     "Write everything the game plays, mixed, to the WAV file FILE (works headless; "
                                     "frame N is heard at N/60 s; the speakers stay quiet)");
     app.add_flag("--debug-boot", o.debugBoot, "Show the boot panel and wait for its button");
+    app.add_flag("--dev", o.dev,
+                 "Developer tools: L reloads the game, E opens an empty scene, C saves a screenshot to the data "
+                 "folder, a data panel in the climb unlocks everything");
+    std::string sceneChoices;
+    for (const std::string_view name : kDevSceneChoices) sceneChoices += (sceneChoices.empty() ? "" : ", ") + std::string(name);
+    auto* sceneOpt = app.add_option("--scene", o.devScene,
+                                    "With --dev: open scene NAME once the boot has finished, instead of Main (" +
+                                        sceneChoices + ")");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -133,6 +142,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     if (*sizeOpt && !ParseSize(size, o.width, o.height)) {
         Refuse("--size: WxH with 16 to 8192 pixels each, not \"" + Excerpt(size) + "\"");
         return std::nullopt;
+    }
+    if (*sceneOpt) {
+        if (!o.dev) {
+            Refuse("--scene needs --dev");
+            return std::nullopt;
+        }
+        bool known = false;
+        for (const std::string_view name : kDevSceneChoices) known = known || o.devScene == name;
+        if (!known) {
+            Refuse("--scene: no scene named \"" + Excerpt(o.devScene) + "\" (" + sceneChoices + ")");
+            return std::nullopt;
+        }
     }
     for (const std::string& s : shots) {
         ScreenshotRequest r;

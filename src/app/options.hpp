@@ -33,6 +33,8 @@ struct Options {
     std::vector<ScreenshotRequest> screenshots;
     std::string audioOutPath;  // WAV file that receives the mix of every sound played; empty: none
     bool debugBoot = false;
+    bool dev = false;      // the developer tools exist
+    std::string devScene;  // with dev: the scene opened after the boot; empty: "Main"
 };
 
 // Parses argv. On --help / --version prints and returns exit code 0 through `exitCode`; on a

@@ -45,7 +45,7 @@ void AppManager::BootDataEnd(bool success) {
 
 void AppManager::BootGameStart() {
     PanelMessage("boot: AppManager: GAME START");
-    engine().LoadScene("Main");
+    engine().LoadScene(gameScene);
 }
 
 }  // namespace hh

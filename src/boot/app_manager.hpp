@@ -18,6 +18,7 @@ public:
     // Editor-set.
     DataManager* sDataManager = nullptr;  // whose InitializeDataManager the data stage runs
     bool debugMode = false;               // show the panel and wait for the boot button
+    std::string gameScene = "Main";       // the scene the game stage opens (--dev --scene)
 
     std::string TypeName() const override { return "AppManager"; }
     void OnCreate() override;
@@ -27,7 +28,7 @@ public:
     void StartBoot() { BootDataStart(); }
     // The data manager's answer: true when all four save files are ready.
     void BootDataEnd(bool success);
-    // Loads "Main"; the scene changes at the end of the frame.
+    // Loads `gameScene`; the scene changes at the end of the frame.
     void BootGameStart();
 
 private:

@@ -8,6 +8,7 @@
 #include "climb/game_control.hpp"
 #include "climber/floor_control.hpp"
 #include "climber/wall_control.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -19,7 +20,9 @@
 #include "scenes/camera_rig.hpp"
 #include "scenes/character_rig.hpp"
 #include "scenes/climber_rig.hpp"
+#include "scenes/dev_rig.hpp"
 #include "scenes/effects_rig.hpp"
+#include "scenes/save_notice.hpp"
 #include "scenes/screens.hpp"
 #include "scenes/sound_rig.hpp"
 #include "ui/timer.hpp"
@@ -64,7 +67,7 @@ constexpr unsigned kGroundColor = 0x4a3b2f;
 constexpr float kArtPixelsPerUnit = 128.0f;
 constexpr const char* kHoldArt[] = {"hold_1", "hold_2", "hold_3", "hold_4", "hold_5", "hold_6"};
 
-std::string Art(const char* name) { return std::string(HANDHOLD_ASSET_DIR) + "/art/png/" + name + ".png"; }
+std::string Art(const char* name) { return AssetPath(std::string("art/png/") + name + ".png"); }
 
 SpriteRenderer& Renderer(SceneObject& o) { return *o.GetComponent<SpriteRenderer>(); }
 
@@ -110,7 +113,7 @@ SceneObject& BuildSideWall(Engine& e, const char* name, float x) {
 
 }  // namespace
 
-void BuildMainScene(Engine& e) {
+void BuildMainScene(Engine& e, bool devPanel) {
     SceneObject& controlObject = e.CreateObject("GameControl");
     GameControl& gc = controlObject.AddComponent<GameControl>();
     gc.gripChance = kGripChance;
@@ -209,8 +212,11 @@ void BuildMainScene(Engine& e) {
     // player's preference. Its arc stops at the side walls' inner faces.
     BuildAimGuide(e, rig, gc.gripList, kSideWallX - kSideWallSize.x / 2);
 
+    if (devPanel) BuildDevPanel(e);  // under the screens, so an open menu covers it
+
     // The screens go last: the UI draws in creation order, over the timer.
     BuildScreens(e);
+    BuildSaveNotice(e);  // over the screens: progress that cannot be saved is said at once
 }
 
 }  // namespace hh

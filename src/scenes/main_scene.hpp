@@ -5,6 +5,7 @@ namespace hh {
 
 class Engine;
 
-void BuildMainScene(Engine& engine);
+// `devPanel` (with --dev) adds the developer data panel.
+void BuildMainScene(Engine& engine, bool devPanel = false);
 
 }  // namespace hh

@@ -30,7 +30,9 @@ public:
     // Read side.
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
-    // Key names are those of the keyboard layout: "A", "L", "Left", "Space", "Escape", ...
+    // Key names are those of the keyboard layout: "A", "L", "E", "C", "Up", "Down", "Left",
+    // "PageUp", "PageDown", "Space", "Escape", ...; each notch of the mouse wheel is a press of
+    // "WheelUp" or "WheelDown".
     bool GetKeyDown(std::string_view name) const;
     const std::vector<std::string>& keysDown() const { return keysDown_; }
     Vec2 screenSize() const { return screenSize_; }

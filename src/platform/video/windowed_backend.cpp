@@ -15,6 +15,9 @@ namespace {
 // Touch-screen fingers get ids well away from the mouse's finger 0.
 constexpr int kFingerIdBase = 100;
 
+// A wheel event of more notches than this (a fast spin) counts as this many.
+constexpr int kMaxWheelNotches = 8;
+
 int FingerId(SDL_FingerID id) { return kFingerIdBase + static_cast<int>(static_cast<std::uint64_t>(id) % 100000u); }
 
 }  // namespace
@@ -111,6 +114,13 @@ bool WindowedBackend::PollEvents(Input& input) {
             case SDL_KEYDOWN:
                 if (e.key.repeat == 0) input.PressKey(SDL_GetKeyName(e.key.keysym.sym));
                 break;
+            case SDL_MOUSEWHEEL: {
+                // Each notch is a key press of "WheelUp" (away from the user) or "WheelDown".
+                const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                for (int i = 0; i < notches && i < kMaxWheelNotches; ++i) input.PressKey("WheelUp");
+                for (int i = 0; i < -notches && i < kMaxWheelNotches; ++i) input.PressKey("WheelDown");
+                break;
+            }
             default:
                 break;
         }

@@ -1,0 +1,110 @@
+// The developer keys and the mouse wheel in the real window under Xvfb: xdotool's key presses
+// and wheel clicks reach the game by the names the tools read, and C saves what the window shows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/peers.hpp"
+#include "support/png_image.hpp"
+#include "support/run_game.hpp"
+#include "support/shell.hpp"
+#include "support/temp_dir.hpp"
+
+namespace hh::test {
+namespace {
+
+// The key names of a --record file, in order.
+std::vector<std::string> RecordedKeys(const std::string& record) {
+    std::vector<std::string> keys;
+    std::istringstream in(ReadFile(record));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream ss(line);
+        long long frame = 0;
+        std::string kind, name;
+        if (ss >> frame >> kind >> name && kind == "key") keys.push_back(name);
+    }
+    return keys;
+}
+
+TEST(DevWindowTest, KeysAndWheelReachTheToolsByName) {
+    REQUIRE_PEERS(kXvfb, kXdotool);
+    TempDir dir;
+    // A private X server on a free display, which it names through the pipe once it is ready.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x1100x24", "-nolisten", "tcp"},
+                             {}, dir.File("xvfb.log"), dir.File("xvfb.log"));
+    ::close(fds[1]);
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&ready, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            ::kill(pid, SIGTERM);
+            WaitExit(pid);
+        }
+    } stopXvfb{xvfb};
+    ASSERT_FALSE(number.empty()) << ReadFile(dir.File("xvfb.log"));
+    const std::string display = ":" + number;
+    const std::string on = "DISPLAY=" + display + " ";
+
+    const std::string record = dir.File("keys.txt"), data = dir.File("data"), log = dir.File("game.log");
+    pid_t game = Spawn({HANDHOLD_BINARY, "--dev", "--mute", "--size", "540x960", "--data-dir", data, "--record", record,
+                              "--state", dir.File("state.json")},
+                             {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, log, log);
+    struct StopGame {
+        pid_t& pid;
+        ~StopGame() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGTERM);
+            WaitExit(pid);
+        }
+    } stopGame{game};
+    const std::string window =
+        Capture(on + "timeout 30 xdotool search --sync --onlyvisible --name '^Handhold$' 2>/dev/null | head -n 1");
+    ASSERT_FALSE(window.empty()) << ReadFile(log);
+    std::system((on + "xdotool mousemove --window " + window + " 270 300").c_str());
+
+    // Each input, and the key names the game must record for it.
+    const struct {
+        const char* xdotool;
+        const char* name;
+    } inputs[] = {{"key c", "C"},          {"click 4", "WheelUp"}, {"click 5", "WheelDown"}, {"key Page_Up", "PageUp"},
+                  {"key Page_Down", "PageDown"}, {"key Up", "Up"},  {"key Down", "Down"},     {"key e", "E"}};
+    std::vector<std::string> expected;
+    for (const auto& in : inputs) {
+        std::system((on + "xdotool windowfocus --sync " + window + " " + in.xdotool).c_str());
+        expected.push_back(in.name);
+        EXPECT_TRUE(WaitUntil([&] { return RecordedKeys(record).size() >= expected.size(); }))
+            << in.xdotool << " not read\n" << ReadFile(log);
+    }
+    ::kill(game, SIGTERM);  // SDL turns it into a quit: the game ends normally
+    EXPECT_EQ(WaitExit(game), 0) << ReadFile(log);
+    game = -1;
+
+    EXPECT_EQ(RecordedKeys(record), expected);
+    const auto state = nlohmann::json::parse(ReadFile(dir.File("state.json")), nullptr, false);
+    ASSERT_TRUE(state.is_object()) << ReadFile(log);
+    EXPECT_EQ(state["scene"], "Empty") << "E went through";
+    const Image shot = ReadPng(data + "/handhold 0.png");
+    EXPECT_EQ(shot.w, 540);
+    EXPECT_EQ(shot.h, 960);
+}
+
+}  // namespace
+}  // namespace hh::test
