@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   mono-mcs mono-runtime
-  xvfb xdotool
+  xvfb xdotool strace
+  python3 librsvg2-bin dpkg-dev file binutils desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -83,7 +83,7 @@ bool Shell(const std::string& command, std::string* out) {
 }
 
 void ComparePeer(const Capture& ours, const std::string& dir) {
-    const std::string source = std::string(HANDHOLD_ASSET_DIR) + "/../tests/data/peer/Handhold.cs";
+    const std::string source = std::string(HANDHOLD_SOURCE_DIR) + "/tests/data/peer/Handhold.cs";
     std::string out;
     if (!Shell("command -v mcs && command -v mono", &out)) {
         std::printf("\n.NET peer: mcs or mono is missing; no comparison\n");

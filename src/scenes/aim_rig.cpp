@@ -4,6 +4,7 @@
 
 #include "climber/aim_guide.hpp"
 #include "climber/player_physics_control.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/circle_collider.hpp"
@@ -37,7 +38,7 @@ constexpr Color kTargetColor{1.0f, 1.0f, 1.0f, 0.45f};
 // Where hidden pieces wait (outside the view), as the climber's own highlight does.
 constexpr Vec2 kParked = PlayerPhysicsControl::kParkedLight;
 
-std::string Art(const char* name) { return std::string(HANDHOLD_ASSET_DIR) + "/art/png/" + name + ".png"; }
+std::string Art(const char* name) { return AssetPath(std::string("art/png/") + name + ".png"); }
 
 float TriggerRadius(const SceneObject* o) {
     const CircleCollider* c = o != nullptr ? o->GetComponent<CircleCollider>() : nullptr;

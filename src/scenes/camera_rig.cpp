@@ -6,6 +6,7 @@
 #include "camera/camera_control.hpp"
 #include "camera/counter_control.hpp"
 #include "camera/play_when_shown.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/video/camera.hpp"
@@ -54,7 +55,7 @@ constexpr float kWallSectionCentre = 20.0f;
 // The weathers sit on the camera, so they fill the view wherever it is.
 constexpr float kViewTop = 9.2f;  // a little above the top edge of a 540x960 view
 
-std::string Art(const std::string& name) { return std::string(HANDHOLD_ASSET_DIR) + "/art/png/" + name + ".png"; }
+std::string Art(const std::string& name) { return AssetPath("art/png/" + name + ".png"); }
 
 SceneObject& BuildCounter(Engine& engine, int index, const std::array<std::shared_ptr<Sprite>, 10>& digits) {
     SceneObject& counter = engine.CreateObject("Counter " + std::to_string(index));

@@ -9,6 +9,7 @@
 #include "characters/unlocked_player.hpp"
 #include "climb/game_control.hpp"
 #include "data/default_content.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/video/sprite.hpp"
@@ -33,8 +34,8 @@ constexpr int kCarouselBackOrder = 0;
 
 std::string ArtFile(const char* set, int character, const char* part) {
     char file[64];
-    std::snprintf(file, sizeof file, "/art/png/%s_%02d_%s.png", set, character, part);
-    return std::string(HANDHOLD_ASSET_DIR) + file;
+    std::snprintf(file, sizeof file, "art/png/%s_%02d_%s.png", set, character, part);
+    return AssetPath(file);
 }
 
 // A part's renderer: on the part object itself, or, for an arm (whose art hangs the other way
@@ -75,7 +76,7 @@ CharacterSelect& BuildCarousel(Engine& engine, const CharacterArt& art) {
 
     // The backdrop hides with the carousel; the opening puts it at the row's height.
     SceneObject& back = engine.CreateSpriteObject(
-        "charSelectBack", engine.assets().LoadSprite(std::string(HANDHOLD_ASSET_DIR) + "/art/png/char_select_back.png"),
+        "charSelectBack", engine.assets().LoadSprite(AssetPath("art/png/char_select_back.png")),
         &carousel);
     auto* sr = back.GetComponent<SpriteRenderer>();
     sr->SetSize(kCarouselBackSize);

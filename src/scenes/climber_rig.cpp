@@ -5,6 +5,7 @@
 
 #include "climber/grip_control.hpp"
 #include "climber/player_physics_control.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -91,9 +92,9 @@ std::shared_ptr<Sprite> PartSprite(Engine& engine, int character, Part part, boo
     static constexpr const char* kNames[] = {"head", "torso", "arm", "leg"};
     static constexpr Vec2 kPivots[] = {kHeadPivot, kTorsoPivot, kArmPivot, kLegPivot};
     char file[64];
-    std::snprintf(file, sizeof file, "/art/png/%s_%02d_%s.png", shadow ? "shadow" : "char", character,
+    std::snprintf(file, sizeof file, "art/png/%s_%02d_%s.png", shadow ? "shadow" : "char", character,
                   kNames[static_cast<int>(part)]);
-    return engine.assets().LoadSprite(std::string(HANDHOLD_ASSET_DIR) + file, Sprite::kDefaultPixelsPerUnit,
+    return engine.assets().LoadSprite(AssetPath(file), Sprite::kDefaultPixelsPerUnit,
                                       kPivots[static_cast<int>(part)]);
 }
 
@@ -209,7 +210,7 @@ ClimberRig BuildClimberRig(Engine& engine, Vec2 position, int character) {
     control.gripRB = &marker.AddComponent<RigidBody>(BodyType::Kinematic);
 
     SceneObject& light = engine.CreateSpriteObject(
-        "Highlight", engine.assets().LoadSprite(std::string(HANDHOLD_ASSET_DIR) + "/art/png/highlight.png"));
+        "Highlight", engine.assets().LoadSprite(AssetPath("art/png/highlight.png")));
     light.GetComponent<SpriteRenderer>()->sortingLayerName = kHighlightLayer;
     light.SetPosition(PlayerPhysicsControl::kParkedLight);
     control.lightBright = &light;

@@ -6,6 +6,7 @@
 #include "climber/object_exploder.hpp"
 #include "effects/effect_fade.hpp"
 #include "effects/object_pooler.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -105,7 +106,7 @@ constexpr std::array<Burst, 6> kWinBursts = {{
 constexpr int kWinParticlesPerBurst = 2;
 constexpr float kWinDuration = 0.1f;  // one cycle: the burst at its start, then nothing
 
-std::string Art(const std::string& name) { return std::string(HANDHOLD_ASSET_DIR) + "/art/png/" + name + ".png"; }
+std::string Art(const std::string& name) { return AssetPath("art/png/" + name + ".png"); }
 
 SceneObject& AddPiece(Engine& engine, SceneObject& root, const char* name, const char* art, float gravityScale,
                       float drag, float angularDrag) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/asset_root.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
@@ -33,7 +34,7 @@ Rect FaceOf(Vec2 size) {
 }  // namespace
 
 std::shared_ptr<Sprite> UiArt(Engine& e, const std::string& name) {
-    return e.assets().LoadSprite(std::string(HANDHOLD_ASSET_DIR) + "/art/png/" + name + ".png");
+    return e.assets().LoadSprite(AssetPath("art/png/" + name + ".png"));
 }
 
 Button& AddButton(Engine& e, const std::string& name, SceneObject* parent, Rect rect, const std::string& art,

@@ -7,6 +7,7 @@
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 #include "sound/sound_manager.hpp"
@@ -30,7 +31,7 @@ constexpr float kSourceVolume = 1.0f;
 
 std::shared_ptr<AudioClip> Clip(Engine& engine, const char* name) {
     // nullptr for a missing file (the device logs it); the arrays leave such clips out.
-    return engine.audio().LoadClip(std::string(HANDHOLD_ASSET_DIR) + "/sound/" + name + ".wav");
+    return engine.audio().LoadClip(AssetPath(std::string("sound/") + name + ".wav"));
 }
 
 template <size_t N>

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -99,7 +100,7 @@ constexpr Rect kBackButton{36, 1744, 150, 150};
 // The music bed, under the fanfare of each new dancer.
 constexpr float kMusicVolume = 0.5f;
 
-std::string Art(const char* name) { return std::string(HANDHOLD_ASSET_DIR) + "/art/png/" + name + ".png"; }
+std::string Art(const char* name) { return AssetPath(std::string("art/png/") + name + ".png"); }
 
 SpriteRenderer& Renderer(SceneObject& o) { return *o.GetComponent<SpriteRenderer>(); }
 
@@ -192,7 +193,7 @@ void BuildMusic(Engine& e) {
     SceneObject& o = e.CreateObject("PartyMusic");
     AudioSource& source = o.AddComponent<AudioSource>();
     std::string error;
-    source.clip = AudioClip::LoadWav(std::string(HANDHOLD_ASSET_DIR) + "/sound/party_loop.wav", error);
+    source.clip = AudioClip::LoadWav(AssetPath("sound/party_loop.wav"), error);
     if (!source.clip) e.log().Write("party: no music: " + error);
     source.loop = true;
     source.volume = kMusicVolume;

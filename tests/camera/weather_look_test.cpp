@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "camera/camera_control.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/video/backend.hpp"
 #include "platform/video/camera.hpp"
@@ -36,7 +37,7 @@ Image DrawWeather(int type, float seconds, bool weather, const std::string& keep
     CameraRig rig;
     t.engine.RegisterScene("Weather", [&rig](Engine& e) {
         rig = BuildCameraRig(e);
-        SceneObject& wall = e.CreateSpriteObject("Wall", e.assets().LoadSprite(HANDHOLD_ASSET_DIR "/art/png/wall_tile.png"));
+        SceneObject& wall = e.CreateSpriteObject("Wall", e.assets().LoadSprite(AssetPath("art/png/wall_tile.png")));
         auto* sr = wall.GetComponent<SpriteRenderer>();
         sr->drawMode = SpriteDrawMode::Tiled;
         sr->SetSize({6.0f, 40.0f});
