@@ -10,6 +10,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/video/camera.hpp"
 #include "platform/video/particle_effect.hpp"
+#include "platform/video/ui_element.hpp"
 
 namespace hh {
 
@@ -123,11 +124,20 @@ void CameraControl::TriggerBackgrounEffects() {
 void CameraControl::SetCamSize() {
     if (cam == nullptr) return;
     const Vec2 screen = engine().input().screenSize();
-    if (screen.x <= 0.0f) return;
-    cam->orthographicSize = (kViewWidth / screen.x) * 0.5f * screen.y;
+    if (screen.x <= 0.0f || screen.y <= 0.0f) return;
+    sizedFor_ = screen;
+    // 10 units across, so the view's height is 10 x height / width. A screen wider than the
+    // screens' canvas (a portrait phone's shape) shows the view as a centred column of the
+    // canvas's shape, between bars: the climber stands where a portrait screen shows it, under
+    // the same buttons, and no scenery is seen past the edges it was laid out for.
+    cam->maxAspect = kWidestView;
+    const float aspect = std::min(screen.x / screen.y, kWidestView);
+    cam->orthographicSize = 0.5f * kViewWidth / aspect;
 }
 
 void CameraControl::OnTick(float dt) {
+    // The screen may change size at any time (a window resized): the view follows it.
+    if (sizedFor_.x > 0.0f && engine().input().screenSize() != sizedFor_) SetCamSize();
     particleTimer_ += dt;
     if (particleTimer_ >= particleBurstSpeed_) TriggerBackgrounEffects();
     if (!followPlayer_) return;

@@ -2,7 +2,8 @@
 // the wall's centre line and the centre never below height 0; a decaying shake after a death;
 // the fall check that ends a climb 15 units below the view; and the scenery that travels with
 // the view (height counters and grips every 10 units, clouds every 20, the wall section every
-// 25, a slow cloud drift) plus the timed bursts of the chosen weather's particle effect.
+// 25, a slow cloud drift) plus the timed bursts of the chosen weather's particle effect. The
+// view is 10 units wide and follows every change of the screen's size.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/video/ui_element.hpp"
 
 namespace hh {
 
@@ -72,6 +74,9 @@ public:
     static constexpr float kCloudDrift = 0.05f;      // units a second, to the left
     static constexpr float kCloudWrap = 11.0f;       // |x| at which the clouds wrap around
     static constexpr float kViewWidth = 10.0f;       // world units across, on every screen
+    // Widest shape of the view (width / height): that of the screens' canvas. A wider screen
+    // shows the view as a centred column of this shape.
+    static constexpr float kWidestView = UiElement::kReferenceWidth / UiElement::kReferenceHeight;
 
 private:
     void TriggerBackgrounEffects();
@@ -95,6 +100,7 @@ private:
     float particleBurstSpeed_ = 0.0f; // seconds until the next one
     int selectedEffect_ = 0;          // background type whose effect is active
     int fallsDetected_ = 0;
+    Vec2 sizedFor_;                   // screen size (pixels) the view was last sized for; 0 before StartCam
 };
 
 }  // namespace hh

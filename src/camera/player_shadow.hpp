@@ -1,5 +1,6 @@
 // The climber's shadow figure: each frame every shadow part takes the world pose of the
 // matching part of the climber (or of the win figure when `win`), shifted by `shadowOffset`.
+// It also does so at its start, so the first frame drawn of the scene shows it in place.
 #pragma once
 
 #include <string>
@@ -23,7 +24,11 @@ public:
     Vec3 shadowOffset;                      // units, added to each copied position (z: depth)
     bool win = false;                       // copy the win figure instead of the climber
 
+    void OnStart() override;
     void OnTick(float dt) override;
+
+private:
+    void CopyPoses();
 };
 
 }  // namespace hh

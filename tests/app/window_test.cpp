@@ -21,38 +21,22 @@
 #include <nlohmann/json.hpp>
 
 #include "support/peers.hpp"
+#include "support/png_image.hpp"
 #include "support/run_game.hpp"
+#include "support/shell.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hh {
 namespace {
 
+using test::Capture;
 using test::ReadFile;
 using test::TempDir;
+using test::WaitUntil;
 
 // The game runs a 540x960 window; clicks are in its pixels, top-left origin.
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-
-std::string Capture(const std::string& cmd) {
-    std::string out;
-    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-        ::pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-// Polls `done` every 25 ms for up to 10 s; whether it came true.
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 400; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return done();
-}
 
 // The touches of a --record file, as written: X and Y from 0 to 1, bottom-left origin.
 std::vector<std::pair<double, double>> RecordedTouches(const std::string& record) {
@@ -114,13 +98,15 @@ protected:
         if (game_ > 0) StopGame();
     }
 
-    // Starts the server and the game and finds the game's window.
-    void Launch() {
+    // Starts the server and the game (with `extra` arguments) and finds the game's window.
+    void Launch(const std::vector<std::string>& extra = {}) {
         xvfb_ = std::make_unique<Xvfb>(dir.File("xvfb.log"));
         ASSERT_FALSE(xvfb_->display().empty()) << ReadFile(dir.File("xvfb.log"));
         onDisplay_ = "DISPLAY=" + xvfb_->display() + " ";
-        game_ = test::Spawn({HANDHOLD_BINARY, "--mute", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
-                             "--data-dir", dir.File("data"), "--record", record, "--state", dir.File("state.json")},
+        std::vector<std::string> args = {HANDHOLD_BINARY, "--mute", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                         "--data-dir", dir.File("data"), "--record", record, "--state", dir.File("state.json")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        game_ = test::Spawn(args,
                             // Mesa's GL driver keeps a few allocations until exit that LeakSanitizer cannot name.
                             {"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, gameLog,
                             gameLog);
@@ -146,6 +132,11 @@ protected:
         const int status = test::WaitExit(game_);
         game_ = -1;
         return status;
+    }
+
+    // Resizes the game's window to `w` x `h` pixels.
+    void Resize(int w, int h) {
+        std::system((onDisplay_ + "xdotool windowsize " + window_ + " " + std::to_string(w) + " " + std::to_string(h)).c_str());
     }
 
     nlohmann::json State() const { return nlohmann::json::parse(ReadFile(dir.File("state.json")), nullptr, false); }
@@ -176,6 +167,33 @@ TEST_F(WindowTest, AnXdotoolClickIsRecordedAsATouchAtTheSameSpot) {
     ASSERT_TRUE(state.is_object());
     EXPECT_EQ(state["scene"], "Main");
     EXPECT_EQ(state["climb"]["isStarted"], true);
+}
+
+// A window turned landscape while the game runs shows the portrait view, 10 units wide, as a
+// centred column between plain bars (where the climber stands in it is the camera's test).
+TEST_F(WindowTest, AWindowResizedToLandscapeShowsTheViewAsACentredPortraitColumn) {
+    const std::string shot = dir.File("shot.png");
+    ASSERT_NO_FATAL_FAILURE(Launch({"--seed", "1", "--screenshot", "150:" + shot}));
+    Resize(960, 540);
+    // 150 frames are 2.5 s at 60 a second; slower under a sanitizer.
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(shot); }) || WaitUntil([&] { return std::filesystem::exists(shot); }))
+        << ReadFile(gameLog);
+    EXPECT_EQ(StopGame(), 0) << ReadFile(gameLog);
+    const test::Image img = test::ReadPng(shot);
+    ASSERT_EQ(img.w, 960);
+    ASSERT_EQ(img.h, 540);
+    // The column: 540 x 9 / 16 = 304 pixels wide, from x = 328 to 631. Outside it every pixel
+    // is the bar colour.
+    const unsigned bar = img.At(0, 0);
+    auto columnEdge = [&](int from, int step) {
+        for (int x = from; x >= 0 && x < img.w; x += step)
+            for (int y = 0; y < img.h; y += 4)
+                if (img.At(x, y) != bar) return x;
+        return -1;
+    };
+    EXPECT_NEAR(columnEdge(0, 1), 328, 2);
+    EXPECT_NEAR(columnEdge(img.w - 1, -1), 631, 2);
+    EXPECT_EQ(img.At(img.w - 1, img.h - 1), bar);
 }
 
 // The centre of the shown button `name` in window pixels, from a headless run with the same

@@ -14,7 +14,10 @@
 #include "platform/video/particle_effect.hpp"
 #include "platform/video/sprite_renderer.hpp"
 #include "scenes/camera_rig.hpp"
+#include "support/png_image.hpp"
+#include "support/run_game.hpp"
 #include "support/scene_test.hpp"
+#include "support/temp_dir.hpp"
 
 namespace hh {
 namespace {
@@ -307,6 +310,66 @@ TEST(CameraControl, TheViewIsTenUnitsWideOnEveryScreenAndVisibilityIsItsInner90P
                           {{0.0f, 30.0f}, false}};
     for (const Case& k : cases)
         EXPECT_EQ(f.cam().IsVisible({c.x + k.offset.x, c.y + k.offset.y, 0.0f}), k.visible) << k.offset.x << "," << k.offset.y;
+}
+
+TEST(CameraControl, AResizedScreenKeepsTheViewTenWideAndTheClimberWhereAPortraitScreenShowsIt) {
+    CameraFixture f;  // sized for 540 x 960 at its start
+    f.t.Run(300);     // settled on the target
+    const Camera& cam = *f.cam().cam;
+    constexpr float kPortraitHeight = 10.0f * 960.0f / 540.0f;  // 17.78 units
+    const Vec2 portrait = cam.WorldToViewportPoint(f.target->position(), {540, 960});
+    ASSERT_NEAR(portrait.y, 0.5f - 2.5f / kPortraitHeight, 1e-3f);  // 2.5 below the view's centre
+
+    struct Case { Vec2 screen; bool asPortrait; };
+    const Case cases[] = {
+        {{960, 540}, true},    // landscape: a centred column of the portrait view
+        {{1920, 1080}, true},
+        {{1000, 1000}, true},  // anything wider than 9:16 shows the same column
+        {{1080, 1920}, true},  // the same shape, larger
+        {{540, 1200}, false},  // taller than 9:16: the full width, a taller view
+        {{540, 960}, true},    // and back
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.screen.x << "x" << k.screen.y);
+        f.t.engine.input().SetScreenSize(k.screen);
+        f.t.Run(1);
+        const Vec2 view = cam.ViewSize(k.screen);
+        EXPECT_NEAR(view.x, 10.0f, 1e-4f);
+        const Vec2 at = cam.WorldToViewportPoint(f.target->position(), k.screen);
+        const Vec2 pixel = cam.WorldToScreenPoint(f.target->position(), k.screen);
+        EXPECT_NEAR(pixel.x, k.screen.x * 0.5f, 0.5f) << "on the screen's centre line";
+        if (k.asPortrait) {
+            EXPECT_NEAR(view.y, kPortraitHeight, 1e-3f);
+            EXPECT_NEAR(at.y, portrait.y, 1e-3f);
+            EXPECT_NEAR(cam.PixelsPerUnit(k.screen), k.screen.y / kPortraitHeight, 1e-3f);
+        } else {
+            EXPECT_NEAR(view.y, 10.0f * k.screen.y / k.screen.x, 1e-3f);
+            EXPECT_NEAR(at.y, 0.5f - 2.5f / view.y, 1e-3f);
+        }
+    }
+}
+
+// A landscape launch draws the 10-unit view as a centred portrait column (540 x 9 / 16 = 304
+// pixels of a 960 x 540 screen) with bars of one colour beside it.
+TEST(CameraControl, ALandscapeScreenIsDrawnAsTheCentredPortraitColumnBetweenBars) {
+    test::TempDir dir;
+    const std::string shot = dir.File("land.png");
+    const auto run = test::RunGameBinary({"--headless", "--seed", "1", "--size", "960x540", "--frames", "30",
+                                          "--data-dir", dir.File("d"), "--screenshot", "30:" + shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const test::Image img = test::ReadPng(shot);
+    ASSERT_EQ(img.w, 960);
+    ASSERT_EQ(img.h, 540);
+    const unsigned bar = img.At(0, 0);
+    int left = -1, right = -1;  // first and last pixel columns that are not all bar
+    for (int x = 0; x < img.w; ++x) {
+        bool plain = true;
+        for (int y = 0; y < img.h && plain; ++y) plain = img.At(x, y) == bar;
+        if (!plain && left < 0) left = x;
+        if (!plain) right = x;
+    }
+    EXPECT_EQ(left, 328);
+    EXPECT_EQ(right, 631);
 }
 
 TEST(CameraControl, ChangeTargetSettlesTwoAboveTheGoalAndMoveCameraStopsTheFollow) {

@@ -125,5 +125,45 @@ TEST(PlayerShadow, CopiesEachPartsWorldPoseWithTheOffsetFromTheClimberOrTheWinFi
     EXPECT_NEAR(sArm.rotation(), -90.0f, 1e-4f);
 }
 
+// The climber figure's head hangs from its torso, in the climber and in the shadow alike; the
+// shadow's lists name the head first. Whatever the order, every shadow part must end the frame
+// on its source, though moving the shadow's torso carries its head along.
+TEST(PlayerShadow, APartUnderAnotherPartEndsOnItsSourceWhateverTheListOrder) {
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}};  // head, torso, hand
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2]);
+        test::SceneTest t;
+        Engine& e = t.engine;
+        SceneObject& torso = e.CreateObject("Torso");
+        SceneObject& head = e.CreateObject("Head", &torso);
+        head.SetLocalPosition({0.0f, 0.6f});
+        SceneObject& hand = e.CreateObject("Hand", &head);  // a grandchild: three levels
+        hand.SetLocalPosition({0.3f, 0.2f});
+        SceneObject& shadowObject = e.CreateObject("Shadow");
+        PlayerShadow& shadow = shadowObject.AddComponent<PlayerShadow>();
+        SceneObject& sTorso = e.CreateObject("ShadowTorso", &shadowObject);
+        SceneObject& sHead = e.CreateObject("ShadowHead", &sTorso);
+        SceneObject& sHand = e.CreateObject("ShadowHand", &sHead);
+        SceneObject* sources[] = {&head, &torso, &hand};
+        SceneObject* parts[] = {&sHead, &sTorso, &sHand};
+        for (int i : order) {
+            shadow.targetParts.push_back(sources[i]);
+            shadow.shadowParts.push_back(parts[i]);
+        }
+        shadow.shadowOffset = {0.18f, -0.18f, 0.0f};
+        for (int frame = 0; frame < 3; ++frame) {  // a leap: the torso moves and turns each frame
+            torso.SetPosition({0.2f * static_cast<float>(frame), 1.0f + 0.5f * static_cast<float>(frame)});
+            torso.SetRotation(20.0f * static_cast<float>(frame));
+            head.SetLocalRotation(-10.0f);
+            t.Run(1);
+            for (int i = 0; i < 3; ++i) {
+                const Vec2 d = parts[i]->position() - (sources[i]->position() + Vec2{0.18f, -0.18f});
+                EXPECT_LT(d.Length(), 1e-4f) << parts[i]->name() << " frame " << frame;
+                EXPECT_NEAR(parts[i]->rotation(), sources[i]->rotation(), 1e-3f) << parts[i]->name();
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hh

@@ -29,7 +29,8 @@ Vec2 Camera::ScreenSize() const { return engine().input().screenSize(); }
 
 Vec2 Camera::ViewSize(Vec2 screenSize) const {
     const float h = 2.0f * orthographicSize;
-    const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
+    float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
+    if (maxAspect > 0.0f) aspect = std::min(aspect, maxAspect);
     return {h * aspect, h};
 }
 
@@ -48,14 +49,15 @@ Vec2 Camera::ViewportToWorldPoint(Vec2 viewport, Vec2 screenSize) const {
     return object().position() + Vec2{(viewport.x - 0.5f) * view.x, (viewport.y - 0.5f) * view.y};
 }
 
+// The camera's position is at the screen's centre whatever the view's shape.
 Vec2 Camera::WorldToScreenPoint(Vec2 world, Vec2 screenSize) const {
-    const Vec2 v = WorldToViewportPoint(world, screenSize);
-    return {v.x * screenSize.x, v.y * screenSize.y};
+    return screenSize * 0.5f + (world - object().position()) * PixelsPerUnit(screenSize);
 }
 
 Vec2 Camera::ScreenToWorldPoint(Vec2 screen, Vec2 screenSize) const {
-    const Vec2 v{screenSize.x > 0.0f ? screen.x / screenSize.x : 0.0f, screenSize.y > 0.0f ? screen.y / screenSize.y : 0.0f};
-    return ViewportToWorldPoint(v, screenSize);
+    const float ppu = PixelsPerUnit(screenSize);
+    if (ppu <= 0.0f) return object().position();
+    return object().position() + (screen - screenSize * 0.5f) / ppu;
 }
 
 Vec2 Camera::WorldToViewportPoint(Vec2 world) const { return WorldToViewportPoint(world, ScreenSize()); }

@@ -1,6 +1,8 @@
 // An orthographic camera centred on its object's position. `orthographicSize` is half the view
-// height in world units; the view width follows the screen's aspect. It also owns the order of
-// the sorting layers that sprite renderers and particle effects name.
+// height in world units; the view width follows the screen's aspect, up to `maxAspect`: on a
+// screen wider than that the view is a centred column of that shape, the full height of the
+// screen, with plain bars beside it. It also owns the order of the sorting layers that sprite
+// renderers and particle effects name.
 // The main camera is the first active, enabled Camera in creation order.
 #pragma once
 
@@ -19,6 +21,7 @@ class Camera : public ComponentOf<Camera> {
 public:
     // Editor-set fields.
     float orthographicSize = 5.0f;         // world units from the centre to the top edge
+    float maxAspect = 0.0f;                // widest view, width / height; 0: the screen's shape
     Color backgroundColor = Color::Hex(0x31'4D'79);
 
     static Camera* Main(const Engine& engine);
@@ -29,7 +32,8 @@ public:
     const std::vector<std::string>& sortingLayers() const { return layers_; }
     int SortingLayerIndex(std::string_view name) const;
 
-    // Viewport: (0, 0) bottom-left to (1, 1) top-right. Screen: pixels, bottom-left origin.
+    // Viewport: (0, 0) bottom-left to (1, 1) top-right of the view. Screen: pixels, bottom-left
+    // origin, of the whole screen (the view's column is centred in it).
     // The overloads without a size use the input's current screen size.
     Vec2 WorldToViewportPoint(Vec2 world, Vec2 screenSize) const;
     Vec2 ViewportToWorldPoint(Vec2 viewport, Vec2 screenSize) const;
