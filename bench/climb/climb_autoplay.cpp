@@ -1,18 +1,25 @@
 // Headless climbs played by the built-in player.
 //   bench_climb_autoplay --table       wins per level over seeds 1 to 50 (the play-feel check)
-//   bench_climb_autoplay --screenshot LEVEL FRAME FILE [SEED]
-//                                      a 540x960 picture of an autoplay climb at that frame
-//   bench_climb_autoplay [gbench args] frames per second of an autoplay climb without and with
-//                                      drawing at 540x960, heap allocations per steady frame,
-//                                      the frame cost on the 5000 m level against 10 m, the
-//                                      same climb with its screens taken away (what the screens
-//                                      cost), the same climb with the aim guide on (what the
-//                                      guide costs), and frames with the menu open and with the
+//   bench_climb_autoplay --screenshot WHAT FRAME FILE [SEED]
+//                                      a 540x960 picture at that frame of an autoplay climb of
+//                                      level WHAT, or of the menu, the character carousel or
+//                                      the dance party (WHAT: menu, carousel, party)
+//   bench_climb_autoplay [gbench args] the time of a climb frame without and with drawing at
+//                                      540x960, timed frame by frame (the frame that ends a
+//                                      climb and the restarts left out), with its heap
+//                                      allocations; frames near the start of the 10 m climb
+//                                      against frames high on the 5000 m wall; the same climb
+//                                      with its screens taken away (what the screens cost) and
+//                                      with the aim guide on (what the guide costs); the engine
+//                                      frame against the Box2D step inside it (the ratio), the
+//                                      bare step alone, the allocations of frames 600 to 100,000
+//                                      of one climb; frames with the menu open and with the
 //                                      character carousel sliding.
 #include <benchmark/benchmark.h>
 
 #include "support/alloc_counter.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +36,7 @@
 #include "climber/player_physics_control.hpp"
 #include "data/data_manager.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/storage/preference_store.hpp"
 #include "platform/video/backend.hpp"
 #include "platform/video/ui_element.hpp"
@@ -37,6 +45,20 @@
 
 namespace hh {
 namespace {
+
+// The clock of the benchmarks' own frame timing, in nanoseconds.
+long long Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// What one frame cost, as the climbs below time it.
+struct FrameCost {
+    long long frame = 0;   // ns of the whole frame: the player's input, Engine::Step, the drawing
+    long long engine = 0;  // ns of Engine::Step alone
+    long long box2d = 0;   // ns of b2World::Step inside it
+    long long allocations = 0;
+    bool ended = false;    // this frame ended the climb (won or fell): saves, not a steady frame
+};
 
 // One climb in its own data folder: boots, selects `level`, and steps with the built-in player.
 class Climb {
@@ -79,6 +101,28 @@ public:
         if (backend_) backend_->Draw(*engine_);
         ++frames_;
     }
+    // Step(), timed part by part (the physics world's step timing must be on).
+    FrameCost TimedStep() {
+        FrameCost c;
+        const long long allocations = bench::HeapAllocations();
+        const long long box2d = engine_->physics().stepNanoseconds();
+        const long long t0 = Now();
+        engine_->input().BeginFrame();
+        player_.Feed(*engine_, engine_->input());
+        const long long t1 = Now();
+        engine_->Step();
+        const long long t2 = Now();
+        if (backend_) backend_->Draw(*engine_);
+        const long long t3 = Now();
+        ++frames_;
+        c.frame = t3 - t0;
+        c.engine = t2 - t1;
+        c.box2d = engine_->physics().stepNanoseconds() - box2d;
+        c.allocations = bench::HeapAllocations() - allocations;
+        c.ended = over();
+        return c;
+    }
+    Engine& engine() { return *engine_; }
     bool won() const { return GameControl::instance != nullptr && GameControl::instance->levelWon; }
     bool over() const {
         if (GameControl::instance == nullptr) return true;
@@ -139,57 +183,163 @@ int PrintTable() {
     return ok ? 0 : 1;
 }
 
-// Frames of a running climb; a climb that ends is started afresh outside the timing, on the
-// next seed, so that two variants of one level (with and without the guide, say) play the same
-// climbs.
-void ClimbFrames(benchmark::State& state, int level, bool draw, bool screens = true, bool aim = false) {
-    std::uint64_t seed = 7;
-    auto climb = std::make_unique<Climb>(level, seed, draw, aim);
-    if (!screens) climb->RemoveScreens();
-    for (int i = 0; i < 120; ++i) climb->Step();  // set-up and the first second
-    long long allocations = 0;
-    long long frames = 0;
-    long long steadyFrames = 0;
-    long long aimFrames = 0;  // frames that drew the arc (the climber hanging)
-    for (auto _ : state) {
-        if (climb->over()) {
-            state.PauseTiming();
-            climb = std::make_unique<Climb>(level, ++seed, draw, aim);
-            if (!screens) climb->RemoveScreens();
-            for (int i = 0; i < 120; ++i) climb->Step();
-            state.ResumeTiming();
-        }
-        const long long before = bench::HeapAllocations();
-        climb->Step();
-        // The frame that ends a climb saves the records (file writes allocate): it is an end,
-        // not a steady frame, and is left out of the count.
-        if (!climb->over()) {
-            allocations += bench::HeapAllocations() - before;
-            ++steadyFrames;
-        }
-        if (AimGuide::instance != nullptr && AimGuide::instance->shown()) ++aimFrames;
-        ++frames;
+// A run of climbs of one level that restarts, outside the timing, on the next seed whenever a
+// climb ends. `warmup` frames of each climb are played before its frames count: 120 (the first
+// second) for frames near the start; 50,000 for frames at height.
+class ClimbSeries {
+public:
+    ClimbSeries(int level, bool draw, bool screens, bool aim, long long warmup)
+        : level_(level), draw_(draw), screens_(screens), aim_(aim), warmup_(warmup) {
+        Restart();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] =
-        steadyFrames > 0 ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0;
-    if (aim) state.counters["aim_shown"] = frames > 0 ? static_cast<double>(aimFrames) / static_cast<double>(frames) : 0;
+    Climb& climb() { return *climb_; }
+    long long restarts() const { return restarts_; }
+
+    // Plays the next frame of a climb that is still going, restarting first if needed.
+    FrameCost Next() {
+        if (climb_->over()) Restart();
+        return climb_->TimedStep();
+    }
+
+private:
+    void Restart() {
+        for (;;) {
+            climb_.reset();  // one climb at a time: the game's components are singletons
+            climb_ = std::make_unique<Climb>(level_, seed_++, draw_, aim_);
+            if (!screens_) climb_->RemoveScreens();
+            climb_->engine().physics().SetStepTiming(true);
+            while (climb_->frames() < warmup_ && !climb_->over()) climb_->Step();
+            if (!climb_->over()) break;
+            // A climb that ended before the warm-up did not reach the frames asked for.
+        }
+        ++restarts_;
+    }
+
+    int level_;
+    bool draw_, screens_, aim_;
+    long long warmup_;
+    std::uint64_t seed_ = 7;
+    long long restarts_ = -1;
+    std::unique_ptr<Climb> climb_;
+};
+
+// Times frames of running climbs by hand, leaving out the frames that end a climb (they save
+// the records to disk: an end, not a steady frame) and the restarts. The benchmark's time is
+// the frame's; the counters add Box2D's share and the heap allocations (every malloc of every
+// library, on this thread) per frame.
+void ClimbFrames(benchmark::State& state, int level, bool draw, long long warmup = 120, bool screens = true,
+                 bool aim = false) {
+    ClimbSeries series(level, draw, screens, aim, warmup);
+    long long frames = 0, allocations = 0, engineNs = 0, box2dNs = 0, aimFrames = 0;
+    double heightSum = 0;
+    for (auto _ : state) {
+        FrameCost c = series.Next();
+        while (c.ended) c = series.Next();
+        state.SetIterationTime(static_cast<double>(c.frame) * 1e-9);
+        ++frames;
+        allocations += c.allocations;
+        engineNs += c.engine;
+        box2dNs += c.box2d;
+        heightSum += series.climb().height();
+        if (AimGuide::instance != nullptr && AimGuide::instance->shown()) ++aimFrames;
+    }
+    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["engine_us"] = static_cast<double>(engineNs) / n * 1e-3;
+    state.counters["box2d_us"] = static_cast<double>(box2dNs) / n * 1e-3;
+    state.counters["height_m"] = heightSum / n;
+    state.counters["restarts"] = static_cast<double>(series.restarts());
+    if (aim) state.counters["aim_shown"] = static_cast<double>(aimFrames) / n;
 }
 
+// Frames near the start of a climb (from the first second to the win) against frames high on
+// the 5000 m wall (from frame 50,000 of a climb that gets that far; the first seed from 7 whose
+// climb does is found at set-up, so the frames are always the same ones).
 void BM_Climb10m(benchmark::State& s) { ClimbFrames(s, 0, false); }
-void BM_Climb5000m(benchmark::State& s) { ClimbFrames(s, 10, false); }
+void BM_Climb5000mAtHeight(benchmark::State& s) { ClimbFrames(s, 10, false, 50000); }
 void BM_Climb10mDrawn(benchmark::State& s) { ClimbFrames(s, 0, true); }
-void BM_Climb10mNoScreens(benchmark::State& s) { ClimbFrames(s, 0, false, false); }
-void BM_Climb10mDrawnNoScreens(benchmark::State& s) { ClimbFrames(s, 0, true, false); }
-void BM_Climb10mAim(benchmark::State& s) { ClimbFrames(s, 0, false, true, true); }
-void BM_Climb10mDrawnAim(benchmark::State& s) { ClimbFrames(s, 0, true, true, true); }
-BENCHMARK(BM_Climb10m)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Climb10mAim)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Climb10mNoScreens)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Climb5000m)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Climb10mDrawn)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Climb10mDrawnNoScreens)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Climb10mDrawnAim)->Unit(benchmark::kMicrosecond);
+void BM_Climb10mNoScreens(benchmark::State& s) { ClimbFrames(s, 0, false, 120, false); }
+void BM_Climb10mDrawnNoScreens(benchmark::State& s) { ClimbFrames(s, 0, true, 120, false); }
+void BM_Climb10mAim(benchmark::State& s) { ClimbFrames(s, 0, false, 120, true, true); }
+void BM_Climb10mDrawnAim(benchmark::State& s) { ClimbFrames(s, 0, true, 120, true, true); }
+BENCHMARK(BM_Climb10m)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb5000mAtHeight)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30000);
+BENCHMARK(BM_Climb10mAim)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb10mNoScreens)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb10mDrawn)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb10mDrawnNoScreens)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Climb10mDrawnAim)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The engine's overhead: Engine::Step of a headless climb against the b2World::Step inside that
+// same frame (timed by the physics world itself). Its time is the engine frame's; `ratio` is
+// frame over step, the figure to keep at 1.25 or under; `player_us` is the built-in player's
+// input, outside the engine.
+void BM_ClimbFrameOverStep(benchmark::State& state) {
+    ClimbSeries series(0, false, true, false, 120);
+    long long frames = 0, frameNs = 0, engineNs = 0, box2dNs = 0;
+    for (auto _ : state) {
+        FrameCost c = series.Next();
+        while (c.ended) c = series.Next();
+        state.SetIterationTime(static_cast<double>(c.engine) * 1e-9);
+        ++frames;
+        frameNs += c.frame;
+        engineNs += c.engine;
+        box2dNs += c.box2d;
+    }
+    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+    state.counters["box2d_us"] = static_cast<double>(box2dNs) / n * 1e-3;
+    state.counters["rest_us"] = static_cast<double>(engineNs - box2dNs) / n * 1e-3;
+    state.counters["player_us"] = static_cast<double>(frameNs - engineNs) / n * 1e-3;
+    state.counters["ratio"] = box2dNs > 0 ? static_cast<double>(engineNs) / static_cast<double>(box2dNs) : 0.0;
+    int components = 0, ticking = 0, unstarted = 0;
+    for (const auto& o : series.climb().engine().objects()) {
+        components += o->componentCount();
+        for (int i = 0; i < o->componentCount(); ++i) {
+            if (!o->component(i).started()) ++unstarted;
+            if (o->activeInHierarchy() && o->component(i).started() && o->component(i).enabled()) ++ticking;
+        }
+    }
+    state.counters["objects"] = series.climb().engine().objectCount();
+    state.counters["components"] = components;
+    state.counters["ticking"] = ticking;
+    state.counters["unstarted"] = unstarted;
+}
+BENCHMARK(BM_ClimbFrameOverStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The bare Box2D step of the climber's world (b2World::Step alone, as the frame above times it):
+// the physics share of a climb frame.
+void BM_ClimbPhysicsStepOnly(benchmark::State& state) {
+    ClimbSeries series(0, false, true, false, 120);
+    for (auto _ : state) {
+        FrameCost c = series.Next();
+        while (c.ended) c = series.Next();
+        state.SetIterationTime(static_cast<double>(c.box2d) * 1e-9);
+    }
+}
+BENCHMARK(BM_ClimbPhysicsStepOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One headless climb of the first level (the argument is its seed), won and then hanging on as
+// the game leaves it, played to frame 100,000: the heap allocations (malloc, calloc, realloc, on
+// this thread) in frames 600 to 100,000. A steady frame should make none: `allocs` reads 0.
+void BM_SteadyClimbAllocations(benchmark::State& state) {
+    for (auto _ : state) {
+        Climb climb(0, static_cast<std::uint64_t>(state.range(0)), false);
+        while (climb.frames() < 600) climb.Step();
+        const long long before = bench::HeapAllocations();
+        const long long freesBefore = bench::HeapFrees();
+        long long first = -1;  // frame of the first allocation
+        while (climb.frames() < 100000) {
+            const long long a = bench::HeapAllocations();
+            climb.Step();
+            if (first < 0 && bench::HeapAllocations() != a) first = climb.frames();
+        }
+        state.counters["allocs"] = static_cast<double>(bench::HeapAllocations() - before);
+        state.counters["frees"] = static_cast<double>(bench::HeapFrees() - freesBefore);
+        state.counters["first_alloc_frame"] = static_cast<double>(first);
+        state.counters["won"] = climb.won() ? 1 : 0;
+    }
+}
+BENCHMARK(BM_SteadyClimbAllocations)->DenseRange(1, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Drawn frames with a panel open: the menu over a hidden climber, or the carousel kept sliding
 // (a new press queued whenever a slide ends, alternating sides so the row never reaches an end).
@@ -236,10 +386,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--table") == 0) return hh::PrintTable();
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 3 < argc) {
-            const int level = std::atoi(argv[i + 1]);
+            // WHAT: a level number, or "menu", "carousel" (the menu or the character row open
+            // over the first level) or "party" (the dance party, opened as its scene).
+            const std::string what = argv[i + 1];
             const long long frame = std::atoll(argv[i + 2]);
             const std::uint64_t seed = i + 4 < argc ? std::strtoull(argv[i + 4], nullptr, 10) : 1;
-            hh::Climb climb(level, seed, true);
+            const bool panel = what == "menu" || what == "carousel";
+            hh::Climb climb(panel || what == "party" ? 0 : std::atoi(what.c_str()), seed, true);
+            if (panel && hh::UIControl::instance != nullptr) {
+                hh::UIControl::instance->ButtonOpenMenu();
+                if (what == "carousel") hh::UIControl::instance->OpenCharacterSelect();
+            }
+            if (what == "party") climb.engine().LoadScene("WinScene");
             while (climb.frames() < frame) climb.Step();
             return climb.Save(argv[i + 3]) ? 0 : 1;
         }

@@ -76,7 +76,7 @@ void SoundManager::PlayGrunt() {
     gruntInt = Rotate(gruntInt, Count(grunts));
     audSource->SetPitch(kGruntPitch);
     OneShot("PlayGrunt", grunts[static_cast<size_t>(gruntInt)]);
-    engine().prefs().SetInt("IA", gruntInt);
+    engine().prefs().SetInt("IA", gruntInt, PreferenceStore::Write::Lazy);
 }
 
 void SoundManager::PlayScream() {
@@ -89,7 +89,7 @@ void SoundManager::PlayScream() {
     screamInt = Rotate(screamInt, Count(screams));
     audSource->SetPitch(kScreamPitch);
     Replace("PlayScream", screams[static_cast<size_t>(screamInt)]);
-    engine().prefs().SetInt("IB", screamInt);
+    engine().prefs().SetInt("IB", screamInt, PreferenceStore::Write::Lazy);
 }
 
 void SoundManager::PlayGrab() {

@@ -1,7 +1,9 @@
 // One engine frame of a fixture scene: 200 scene objects, 30 of them physics bodies bouncing in
 // a closed box (so Box2D never lets them sleep), the rest ticking components and a few looping
-// waiting routines. Reports the time per frame, the same frame's Box2D step alone, and the heap
-// allocations per steady frame (counted by replacing the global allocator).
+// waiting routines. Reports the time per frame, the Box2D step's share of it (b2World::Step
+// timed inside the frame) and the heap allocations per steady frame (every malloc, calloc and
+// realloc on this thread). The bare step of the climber's world, and the climb frame against
+// it, are in bench_climb_autoplay.
 #include <benchmark/benchmark.h>
 
 #include "support/alloc_counter.hpp"
@@ -105,6 +107,8 @@ struct Fixture {
 void BM_EngineFrame(benchmark::State& state) {
     Fixture f;
     benchmark::DoNotOptimize(f.engine->objectCount());
+    f.engine->physics().SetStepTiming(true);
+    const long long box2dBefore = f.engine->physics().stepNanoseconds();
     const long long before = bench::HeapAllocations();
     long long frames = 0;
     for (auto _ : state) {
@@ -112,21 +116,14 @@ void BM_EngineFrame(benchmark::State& state) {
         ++frames;
     }
     const long long allocations = bench::HeapAllocations() - before;
+    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
     state.counters["objects"] = f.engine->objectCount();
     state.counters["bodies"] = f.engine->physics().bodyCount();
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    // b2World::Step inside these frames; the climber's own world is bench_climb_autoplay's.
+    state.counters["box2d_us"] = static_cast<double>(f.engine->physics().stepNanoseconds() - box2dBefore) / n * 1e-3;
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
-
-// The same scene's Box2D step and contact delivery alone: the physics share of a frame.
-void BM_PhysicsStepOnly(benchmark::State& state) {
-    Fixture f;
-    for (auto _ : state) {
-        f.engine->physics().Step(Engine::kFixedStep);
-        f.engine->physics().DeliverContacts();
-    }
-}
-BENCHMARK(BM_PhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hh

@@ -1,7 +1,8 @@
 // Drawing one frame through the headless backend (SDL's software renderer): 150 sprites, a
 // tiled wall, three particle effects and a dozen UI elements. Also the frame ticks of the
-// particle effects alone. Both report heap allocations per steady frame (counted by replacing
-// the global allocator); a steady frame should make none.
+// particle effects alone, and the same drawing in a window through the GL driver (skipped
+// without a display). All report heap allocations per steady frame (every malloc, calloc
+// and realloc on this thread, SDL's included); a steady frame should make none.
 #include <benchmark/benchmark.h>
 
 #include "support/alloc_counter.hpp"
@@ -29,15 +30,30 @@ struct Fixture {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Backend> backend;
 
-    Fixture() {
+    // `windowed`: drawn in a window through the GL driver (needs a display) instead of the
+    // software renderer; `backend` stays null when no window can be opened.
+    explicit Fixture(bool windowed = false) {
         dir = (std::filesystem::temp_directory_path() / ("handhold-bench-draw-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(dir);
         EngineConfig cfg;
         cfg.dataDir = dir;
         cfg.echoLog = false;
         engine = std::make_unique<Engine>(cfg);
-        backend = Backend::CreateHeadless(540, 960, engine->log());
-        Engine& e = *engine;
+        if (windowed) {
+            std::string error;
+            backend = Backend::CreateWindowed(540, 960, engine->log(), &error);
+            if (!backend) return;
+        } else {
+            backend = Backend::CreateHeadless(540, 960, engine->log());
+        }
+        // Built as a scene, so every setting below is in place before the components' creation
+        // steps run (a particle effect sizes its pool from maxParticles then).
+        engine->RegisterScene("DrawFixture", Build);
+        engine->LoadSceneNow("DrawFixture");
+        for (int i = 0; i < 120; ++i) engine->Step();  // pools full, text rendered, textures made
+        backend->Draw(*engine);
+    }
+    static void Build(Engine& e) {
         auto& cam = e.CreateObject("cam").AddComponent<Camera>();
         cam.SetSortingLayers({"Back", "Default", "Front"});
         auto tile = Sprite::FromPixels(2, 2, {0x808080FF, 0x909090FF, 0x909090FF, 0x808080FF}, 2.0f);
@@ -70,7 +86,7 @@ struct Fixture {
             b.color = Color::Hex(0x33AA55);
             auto& l = e.CreateObject("label", &b.object()).AddComponent<TextLabel>();
             l.SetRect({0, 0, 140, 100});
-            l.SetText("B" + std::to_string(i));
+            l.SetText(std::string("B").append(std::to_string(i)));
             l.effect = TextEffect::Outline;
         }
         auto& p = e.CreateObject("panel").AddComponent<Panel>();
@@ -79,8 +95,6 @@ struct Fixture {
         auto& title = e.CreateObject("title", &p.object()).AddComponent<TextLabel>();
         title.SetRect({0, 0, 1000, 280});
         title.SetText("HEIGHT\r\n123 m");
-        for (int i = 0; i < 120; ++i) engine->Step();  // pools full, text rendered, textures made
-        backend->Draw(e);
     }
     ~Fixture() {
         backend.reset();
@@ -98,9 +112,32 @@ void BM_DrawFrame(benchmark::State& state) {
         f.backend->Draw(*f.engine);
         allocations += bench::HeapAllocations() - before;
     }
+    int particles = 0;
+    for (const auto& o : f.engine->objects())
+        if (const auto* fx = o->GetComponent<ParticleEffect>()) particles += fx->particleCount();
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["particles"] = particles;
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame in a window (run it under a display, e.g. xvfb-run): what the GL driver
+// allocates on this thread per frame, beside the game's own drawing.
+void BM_DrawFrameWindowed(benchmark::State& state) {
+    Fixture f(true);
+    if (!f.backend) {
+        state.SkipWithError("no window (no display)");
+        return;
+    }
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = bench::HeapAllocations();
+        f.backend->Draw(*f.engine);
+        f.backend->Present();  // the driver runs the frame's commands here
+        allocations += bench::HeapAllocations() - before;
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DrawFrameWindowed)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleTicks(benchmark::State& state) {
     Fixture f;

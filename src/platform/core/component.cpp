@@ -23,6 +23,13 @@ std::string Component::TypeName() const {
 
 Engine& Component::engine() const { return owner_->engine(); }
 
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    // A component that waited for its start while off may start now.
+    if (on && owner_ != nullptr) owner_->engine().OnStartMayBeDue();
+}
+
 void Component::StartRoutine(Routine routine) { engine().StartRoutine(*this, std::move(routine)); }
 
 void Component::StopAllRoutines() { engine().StopRoutines(*this); }

@@ -39,7 +39,10 @@ public:
 
     virtual void OnCreate() {}
     virtual void OnStart() {}
-    virtual void OnTick(float /*dt*/) {}
+    // The base tick does nothing; it also notes that this class has no tick of its own, so
+    // the engine leaves the component out of later tick passes (skipping a no-op changes nothing).
+    // An override therefore never calls it (nor the base OnTransformChanged below).
+    virtual void OnTick(float /*dt*/) { ticks_ = false; }
     virtual void OnTriggerContact(const Contact& /*contact*/) {}
     virtual void OnCollisionContact(const Contact& /*contact*/) {}
     virtual void OnDestroy() {}
@@ -47,11 +50,13 @@ public:
     // Engine-side hooks.
     virtual void OnAttach() {}                                  // added to a live object
     virtual void OnActiveChanged(bool /*activeInHierarchy*/) {}  // object (or a parent) toggled
-    virtual void OnTransformChanged() {}                        // game code moved the object
+    // Game code moved the object. The base notes that the class does not listen, so later
+    // moves skip it.
+    virtual void OnTransformChanged() { hearsTransform_ = false; }
 
     // Per-component on/off for frame ticks.
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool on) { enabled_ = on; }
+    void SetEnabled(bool on);
 
     SceneObject& object() const { return *owner_; }
     Engine& engine() const;
@@ -69,9 +74,12 @@ private:
     friend class SceneObject;
 
     SceneObject* owner_ = nullptr;
+    int index_ = 0;       // place among its object's components (they are never removed one by one)
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
+    bool ticks_ = true;   // false once the base OnTick ran: the class does not tick
+    bool hearsTransform_ = true;  // false once the base OnTransformChanged ran
 };
 
 // Base for concrete components: supplies Clone() through the copy constructor.

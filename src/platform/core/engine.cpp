@@ -21,13 +21,17 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
         log_.Write("engine: data folder " + dataFolder_->Path() + " is not usable");
     else if (!log_.AttachFile(dataFolder_->FullPath("/handhold.log")))
         log_.Write("engine: cannot write the log file in " + dataFolder_->Path());
+    // Before anything reads a file: finish or discard an interrupted save.
+    dataFolder_->SetLog(&log_);
+    dataFolder_->Recover({PreferenceStore::kFileName});
     prefs_ = std::make_unique<PreferenceStore>(*dataFolder_, log_);
     assets_ = std::make_unique<Assets>(log_);
     audio_ = AudioDevice::Create(config_.silent, log_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     objects_.reserve(1024);
     pendingCreate_.reserve(1024);
-    routines_.reserve(64);
+    tickList_.reserve(1024);
+    routines_.reserve(256);  // room for every routine a scene runs at once: starting one never grows it
 }
 
 Engine::~Engine() {
@@ -43,7 +47,7 @@ Engine::~Engine() {
     // Children before parents, so a collider never outlives the body it is fixed to.
     while (!objects_.empty()) objects_.pop_back();
     physics_.reset();
-    prefs_->Flush();
+    prefs_->FlushAll();  // lazy changes too: this is their last chance
 }
 
 void Engine::RegisterScene(std::string name, SceneBuilder builder) {
@@ -71,6 +75,7 @@ void Engine::LoadSceneNow(std::string_view name) {
         log_.Write("engine: there is no scene named \"" + std::string(name) + "\"");
         return;
     }
+    prefs_->FlushAll();  // a scene switch is a pause: lazy preference changes reach the disk
     for (auto& o : objects_)
         if (o->parent() == nullptr && !o->persistent()) RequestDestroy(*o);
     DestroyMarked();
@@ -157,6 +162,7 @@ SceneObject* Engine::Find(std::string_view name) const {
 }
 
 void Engine::OnComponentAttached(Component& c) {
+    startsDue_ = true;
     Guard(&c, "attach", [&] { c.OnAttach(); });
     if (deferDepth_ > 0)
         pendingCreate_.push_back(&c);
@@ -177,11 +183,16 @@ void Engine::EndDeferredCreation() {
 void Engine::RunCreate(Component& c) {
     if (c.created_) return;
     c.created_ = true;
+    startsDue_ = true;
     Guard(&c, "creation step", [&] { c.OnCreate(); });
 }
 
-void Engine::RunStartsAndTicks() {
-    // Every pending start step runs before this frame's ticks.
+void Engine::RunPendingStarts() {
+    // A pass that has nothing to start is skipped. Changes made during the pass (to objects
+    // it has already passed) mark the next one due.
+    if (!startsDue_) return;
+    startsDue_ = false;
+    // Objects made by a start step (size re-read each pass) start in the same pass.
     for (size_t i = 0; i < objects_.size(); ++i) {
         SceneObject& o = *objects_[i];
         if (o.destroyed() || !o.activeInHierarchy()) continue;
@@ -189,18 +200,55 @@ void Engine::RunStartsAndTicks() {
             Component* c = o.components_[j].get();
             if (c->started_ || !c->created_ || !c->enabled_) continue;
             c->started_ = true;
+            AddToTickList(*c);
             Guard(c, "start step", [&] { c->OnStart(); });
         }
     }
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        SceneObject& o = *objects_[i];
-        for (size_t j = 0; j < o.components_.size(); ++j) {
-            if (o.destroyed() || !o.activeInHierarchy()) break;
-            Component* c = o.components_[j].get();
-            if (!c->started_ || !c->enabled_) continue;  // made during this pass: starts next frame
-            Guard(c, "frame tick", [&] { c->OnTick(kFixedStep); });
-        }
+}
+
+void Engine::RunStartsAndTicks() {
+    // Every pending start step runs before this frame's ticks.
+    RunPendingStarts();
+    // Only started components are listed and nothing starts during the pass, so one made (or
+    // let start) by a tick begins next frame. A component disabled, or whose object is
+    // deactivated or destroyed, by an earlier tick of the same pass does not tick.
+    tickPassRunning_ = true;
+    for (size_t i = 0; i < tickList_.size(); ++i) {
+        Component* c = tickList_[i];
+        if (c == nullptr || !c->enabled_) continue;
+        const SceneObject& o = *c->owner_;
+        if (o.destroyed_ || !o.activeInHierarchy()) continue;
+        Guard(c, "frame tick", [&] { c->OnTick(kFixedStep); });
+        // Re-read: the entry is null if the tick destroyed it (a scene loaded at once).
+        if (tickList_[i] != nullptr && !tickList_[i]->ticks_) tickListSweep_ = true;
     }
+    tickPassRunning_ = false;
+    if (tickListSweep_) DropFromTickList([](const Component* c) { return c == nullptr || !c->ticks_; });
+}
+
+void Engine::AddToTickList(Component& c) {
+    // Creation order: by the object's serial, then the component's place on it. Components of
+    // new objects go at the end; one added later to an older object goes in among the others.
+    const auto before = [](const Component* a, const Component* b) {
+        const long long sa = a->owner_->serial(), sb = b->owner_->serial();
+        return sa != sb ? sa < sb : a->index_ < b->index_;
+    };
+    if (tickList_.empty() || before(tickList_.back(), &c))
+        tickList_.push_back(&c);
+    else
+        tickList_.insert(std::upper_bound(tickList_.begin(), tickList_.end(), &c, before), &c);
+}
+
+void Engine::DropFromTickList(bool (*gone)(const Component*)) {
+    if (tickPassRunning_) {
+        // The pass is reading the list: leave holes, swept when it ends.
+        for (Component*& c : tickList_)
+            if (c != nullptr && gone(c)) c = nullptr;
+        tickListSweep_ = true;
+        return;
+    }
+    std::erase_if(tickList_, gone);
+    tickListSweep_ = false;
 }
 
 void Engine::StartRoutine(Component& owner, Routine routine) {
@@ -288,6 +336,7 @@ void Engine::RequestDestroy(SceneObject& object) {
 void Engine::DestroyMarked() {
     if (!destroyPending_) return;
     destroyPending_ = false;
+    DropFromTickList([](const Component* c) { return c == nullptr || c->owner_->destroyed_; });
     for (auto& o : objects_) {
         if (!o->destroyed_) continue;
         for (auto& c : o->components_) {
@@ -306,11 +355,12 @@ void Engine::DestroyMarked() {
     CollectRoutineGarbage();
 }
 
-void Engine::SwitchSceneIfRequested() {
-    if (!scenePending_) return;
+bool Engine::SwitchSceneIfRequested() {
+    if (!scenePending_) return false;
     scenePending_ = false;
     const std::string name = pendingScene_;
     LoadSceneNow(name);
+    return true;
 }
 
 void Engine::Step() {
@@ -321,7 +371,14 @@ void Engine::Step() {
     RunStartsAndTicks();
     ResumeRoutines();
     DestroyMarked();
-    SwitchSceneIfRequested();
+    if (SwitchSceneIfRequested()) {
+        // This frame is drawn with the new scene in it, so its objects take their start steps
+        // (the scene's set-up) now; their first frame tick is still the next frame's, so the
+        // frames of a climb are numbered as before. A scene asked for by these start steps
+        // loads at the end of the next frame: one switch a frame.
+        RunPendingStarts();
+        DestroyMarked();
+    }
     prefs_->Flush();
 }
 

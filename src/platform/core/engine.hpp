@@ -1,8 +1,9 @@
 // The engine: owns the scene objects, the scene registry, the physics world and the services
 // (log, random, data folder, preference store, input, assets, audio), and runs one frame:
 //   input gathered (by the app) -> physics step -> contact callbacks -> button presses ->
-//   start steps + frame ticks -> waiting routines -> destruction -> scene switch ->
-//   preference flush.  Drawing is done by the backend after Step().
+//   start steps + frame ticks -> waiting routines -> destruction -> scene switch (and the new
+//   scene's start steps, so that the frame drawn next shows it set up) -> preference flush.
+//   Drawing is done by the backend after Step().
 // Everything is single-threaded and ordered by creation, so a run is deterministic.
 #pragma once
 
@@ -126,6 +127,9 @@ public:
     void OnComponentAttached(Component& component);
     void OnObjectDeactivated(SceneObject& object);
     void RequestDestroy(SceneObject& object);
+    // Something that keeps a component from its start step may have gone: a component was
+    // added, created or enabled, or an object became active in the hierarchy.
+    void OnStartMayBeDue() { startsDue_ = true; }
 
     // True while a scene builder runs (creation steps wait until it has finished).
     bool building() const { return deferDepth_ > 0; }
@@ -140,12 +144,15 @@ private:
 
     void RunCreate(Component& c);
     void EndDeferredCreation();
+    void RunPendingStarts();
     void RunStartsAndTicks();
+    void AddToTickList(Component& c);
+    void DropFromTickList(bool (*gone)(const Component*));
     void ResumeRoutines();
     void ResumeOne(size_t index);
     void CollectRoutineGarbage();
     void DestroyMarked();
-    void SwitchSceneIfRequested();
+    bool SwitchSceneIfRequested();  // true when a scene was loaded
     void CopyInto(const SceneObject& from, SceneObject& to);
     void ReportError(const Component* who, const char* what, const char* message);
 
@@ -166,6 +173,15 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> pendingCreate_;  // components made while a builder runs
+    // Started components that may tick, in creation order (object serial, then place on the
+    // object). Whether each is enabled and its object active is checked as the pass reaches it.
+    // Null entries are components destroyed while a tick pass ran; they are swept after it.
+    std::vector<Component*> tickList_;
+    bool tickPassRunning_ = false;
+    bool tickListSweep_ = false;  // null entries or components found not to tick
+    // False when no start step can be due: the last start pass found every unstarted component
+    // off, inactive, destroyed or not created yet, and nothing has changed that since.
+    bool startsDue_ = true;
     std::vector<RoutineSlot> routines_;
     size_t runningRoutine_ = SIZE_MAX;
     long long frame_ = 0;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <new>
-#include <vector>
 
 namespace hh {
 
@@ -15,22 +14,28 @@ long long WaitSteps(float seconds) {
 
 namespace {
 
-// Free lists of coroutine frames by size class (64, 128, ... 8192 bytes). Blocks are kept for
-// reuse, so a routine started every climb costs no heap allocation after the first.
+// Free lists of coroutine frames by size class (64, 128, ... 8192 bytes). A freed block keeps
+// the link to the next free one in its own first bytes, so giving a block back never allocates;
+// blocks are kept for reuse, and the small classes are stocked up front, so a routine started
+// during play costs no heap allocation even when more routines run at once than ever before.
 class FramePool {
 public:
     static constexpr std::size_t kClasses = 8;
+    static constexpr std::size_t kStockedClasses = 4;  // up to 512 bytes: the game's routines
+    static constexpr int kStock = 32;                  // blocks of each stocked class
+
+    FramePool() {
+        for (std::size_t c = 0; c < kStockedClasses; ++c)
+            for (int i = 0; i < kStock; ++i) Push(c, ::operator new(BlockSize(c)));
+    }
 
     void* Allocate(std::size_t size) {
         const std::size_t c = ClassOf(size);
         if (c >= kClasses) return ::operator new(size);
-        std::vector<void*>& list = free_[c];
-        if (!list.empty()) {
-            void* p = list.back();
-            list.pop_back();
-            return p;
+        if (FreeBlock* b = free_[c]) {
+            free_[c] = b->next;
+            return b;
         }
-        list.reserve(16);
         return ::operator new(BlockSize(c));
     }
 
@@ -40,26 +45,31 @@ public:
             ::operator delete(p);
             return;
         }
-        try {
-            free_[c].push_back(p);
-        } catch (...) {
-            ::operator delete(p);
-        }
+        Push(c, p);
     }
 
     ~FramePool() {
-        for (std::vector<void*>& list : free_)
-            for (void* p : list) ::operator delete(p);
+        for (FreeBlock*& head : free_) {
+            while (head != nullptr) {
+                FreeBlock* next = head->next;
+                ::operator delete(head);
+                head = next;
+            }
+        }
     }
 
 private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    void Push(std::size_t c, void* p) noexcept { free_[c] = ::new (p) FreeBlock{free_[c]}; }
     static std::size_t BlockSize(std::size_t c) { return std::size_t{64} << c; }
     static std::size_t ClassOf(std::size_t size) {
         std::size_t c = 0;
         while (c < kClasses && BlockSize(c) < size) ++c;
         return c;
     }
-    std::array<std::vector<void*>, kClasses> free_;
+    std::array<FreeBlock*, kClasses> free_{};
 };
 
 FramePool& Pool() {

@@ -30,6 +30,7 @@ void SceneObject::NotifyActiveChanged(bool wasActive) {
     const bool now = activeInHierarchy();
     if (now == wasActive) return;
     if (!now) engine_->OnObjectDeactivated(*this);
+    else engine_->OnStartMayBeDue();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         engine_->Guard(c, "active change", [&] { c->OnActiveChanged(now); });
@@ -96,8 +97,33 @@ void SceneObject::SetWorldPoseFromBody(Vec2 position, float degrees) {
 }
 
 void SceneObject::NotifyTransformChanged() {
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnTransformChanged();
+    // Most moves (the camera's, a panel's) reach no listener at all: whole subtrees are skipped.
+    if (!HearsTransform()) return;
+    bool stoppedListening = false;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->hearsTransform_) continue;
+        c->OnTransformChanged();
+        if (!c->hearsTransform_) stoppedListening = true;
+    }
     for (SceneObject* ch : children_) ch->NotifyTransformChanged();
+    if (stoppedListening) ForgetTransformListeners();
+}
+
+bool SceneObject::HearsTransform() {
+    if (hearsKnown_) return hears_;
+    bool any = false;
+    for (const auto& c : components_) any = any || c->hearsTransform_;
+    for (SceneObject* ch : children_) any = ch->HearsTransform() || any;
+    hears_ = any;
+    hearsKnown_ = true;
+    return any;
+}
+
+void SceneObject::ForgetTransformListeners() {
+    // A stale "yes" only costs a visit; a stale "no" would lose a move, so every change that can
+    // add a listener below an object (a component added, a child attached) comes through here.
+    for (SceneObject* o = this; o != nullptr; o = o->parent_) o->hearsKnown_ = false;
 }
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
@@ -115,8 +141,10 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     const float worldRot = rotation();
     const Vec2 worldScale = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
+    if (parent_) parent_->ForgetTransformListeners();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->ForgetTransformListeners();
     if (keepWorld) {
         if (parent_) {
             const Vec2 ps = parent_->lossyScale();
@@ -136,9 +164,11 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.index_ = static_cast<int>(components_.size());
     c.created_ = false;
     c.started_ = false;
     components_.push_back(std::move(component));
+    ForgetTransformListeners();
     engine_->OnComponentAttached(c);
 }
 

@@ -129,6 +129,10 @@ private:
 
     void NotifyActiveChanged(bool wasActive);
     void NotifyTransformChanged();
+    // Whether a component on this object or below may listen to moves (false only when none
+    // does). Worked out when needed; forgotten, up to the root, when the answer may change.
+    bool HearsTransform();
+    void ForgetTransformListeners();
     // Physics write-back: sets the world pose without telling bodies (they are the source).
     void SetWorldPoseFromBody(Vec2 position, float degrees);
 
@@ -144,6 +148,8 @@ private:
     Vec2 localScale_{1.0f, 1.0f};
     float depth_ = 0.0f;
     SceneObject* parent_ = nullptr;
+    bool hearsKnown_ = false;
+    bool hears_ = true;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -122,7 +123,13 @@ void PhysicsWorld::SetSolver(const SolverSettings& settings) {
 }
 
 void PhysicsWorld::Step(float dt) {
-    impl_->world.Step(dt, solver_.velocityIterations, solver_.positionIterations);
+    if (timeSteps_) {
+        const auto start = std::chrono::steady_clock::now();
+        impl_->world.Step(dt, solver_.velocityIterations, solver_.positionIterations);
+        stepNanoseconds_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    } else {
+        impl_->world.Step(dt, solver_.velocityIterations, solver_.positionIterations);
+    }
     WriteBack();
     StepBodies3D(dt);
 }

@@ -60,6 +60,12 @@ public:
     // Begin-contacts waiting for DeliverContacts().
     int pendingContactCount() const;
 
+    // Off by default. While on, each Step reads the clock around Box2D's own step (b2World::Step
+    // alone: no write-back, no contact delivery) and adds its wall time to stepNanoseconds(), so
+    // a benchmark can set the rest of the frame against it.
+    void SetStepTiming(bool on) { timeSteps_ = on; }
+    long long stepNanoseconds() const { return stepNanoseconds_; }
+
 private:
     friend class Body3D;
     friend class Collider;
@@ -87,6 +93,8 @@ private:
     std::vector<HingeJoint*> hinges_;
     std::vector<Body3D*> bodies3d_;
     SolverSettings solver_;
+    bool timeSteps_ = false;
+    long long stepNanoseconds_ = 0;
 };
 
 }  // namespace hh

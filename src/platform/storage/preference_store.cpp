@@ -87,7 +87,7 @@ std::int32_t PreferenceStore::GetInt(std::string_view key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
-void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value, Write when) {
     const auto it = values_.find(key);
     if (it != values_.end()) {
         if (it->second == value) return;
@@ -95,7 +95,10 @@ void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
     } else {
         values_.emplace(std::string(key), value);
     }
-    dirty_ = true;
+    if (when == Write::Lazy)
+        lazyPending_ = true;
+    else
+        dirty_ = true;
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
@@ -105,6 +108,11 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     dirty_ = true;
 }
 
+void PreferenceStore::FlushAll() {
+    if (lazyPending_) dirty_ = true;
+    Flush();
+}
+
 void PreferenceStore::Flush() {
     if (!dirty_ || readFailed_) return;
     nlohmann::json doc = nlohmann::json::object();
@@ -112,6 +120,7 @@ void PreferenceStore::Flush() {
     try {
         folder_.WriteAtomic(kFileName, doc.dump(2) + "\n");
         dirty_ = false;
+        lazyPending_ = false;
         failureLogged_ = false;
     } catch (const std::exception& e) {
         if (!failureLogged_) log_.Write(std::string("prefs: could not save preferences: ") + e.what());

@@ -1,6 +1,6 @@
 // The preference store: 32-bit integers under string keys, kept in one JSON file in the data
 // folder ("prefs.json"). Changes are written (atomically) by Flush at the end of each frame in
-// which a value changed. A damaged file is logged and kept aside as "prefs.json.damaged" (the
+// which a value changed; lazy changes wait for a later write (see SetInt). A damaged file is logged and kept aside as "prefs.json.damaged" (the
 // copies of earlier damaged files move to ".damaged.1" and so on, kDamagedCopies in all); the
 // store keeps every key whose value is a 32-bit integer and drops the others, one log line each.
 // A file that exists but cannot be read is not damaged: it stays where it is, the store runs on
@@ -28,15 +28,24 @@ public:
     bool HasKey(std::string_view key) const;
     // 0 when absent.
     std::int32_t GetInt(std::string_view key) const;
-    void SetInt(std::string_view key, std::int32_t value);
+    // How soon a change must reach the disk. A durable change is written at the end of the
+    // frame that made it. A lazy one (a value the game can do without after a crash, such as
+    // which sound plays next) is kept in memory and written with the next durable change, at
+    // the next scene switch or at exit (FlushAll), so it costs no disk write of its own.
+    enum class Write { Durable, Lazy };
+    void SetInt(std::string_view key, std::int32_t value, Write when = Write::Durable);
     void DeleteKey(std::string_view key);
 
     const std::map<std::string, std::int32_t, std::less<>>& values() const { return values_; }
     bool dirty() const { return dirty_; }
+    // A lazy change is waiting for FlushAll (or for the next durable change).
+    bool lazyPending() const { return lazyPending_; }
 
-    // Writes the file if anything changed since the last flush. A failed write is logged and
-    // retried at the next flush; it never throws.
+    // Writes the file if a durable change is waiting (lazy ones go along with it). A failed
+    // write is logged and retried at the next flush; it never throws.
     void Flush();
+    // Writes the file if any change is waiting, lazy ones included.
+    void FlushAll();
 
 private:
     void Load();
@@ -46,7 +55,8 @@ private:
     DataFolder& folder_;
     Log& log_;
     std::map<std::string, std::int32_t, std::less<>> values_;
-    bool dirty_ = false;
+    bool dirty_ = false;        // a durable change waits for Flush
+    bool lazyPending_ = false;  // a lazy change waits for FlushAll
     bool failureLogged_ = false;
     bool readFailed_ = false;  // the file could not be read: leave it alone
 };

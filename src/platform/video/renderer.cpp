@@ -34,15 +34,137 @@ void Tint(SDL_Texture* t, Color c) {
 // A rect in bottom-left-origin pixels as SDL pixels (y down).
 SDL_FRect ToSdl(Rect r, float screenH) { return {r.x, screenH - (r.y + r.h), r.w, r.h}; }
 
+// Tints a sprite's texture for a copy and picks its blending: a fully opaque image drawn with no
+// alpha tint is copied, which gives the same pixels as blending it and costs far less.
+void Prepare(SDL_Texture* t, const Sprite& sprite, Color c) {
+    Tint(t, c);
+    SDL_SetTextureBlendMode(t, sprite.opaque() && Byte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+// An angle in degrees that turns nothing (a whole number of turns).
+bool NoTurn(float degrees) { return std::fmod(degrees, 360.0f) == 0.0f; }
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer)
     : sdl_(renderer), alive_(std::make_shared<int>(0)), fonts_(std::make_unique<FontCache>()),
       dot_(std::make_unique<TextureHandle>()) {
     items_.reserve(512);
+    vertices_.reserve(4 * kQuadBatch);
+    indices_.reserve(6 * kQuadBatch);
+    stretches_.reserve(4);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 }
 
-Renderer::~Renderer() = default;
+void Renderer::AddQuad(const SDL_FRect& dst, SDL_FPoint centre, float degrees, int flip, SDL_FRect uv, Color tint) {
+    // Corners of `dst` turned by `degrees` (clockwise on screen, as SDL's copies turn) about
+    // `centre`, which is relative to dst's top-left corner.
+    const double rad = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
+    const float c = static_cast<float>(std::cos(rad));
+    const float s = static_cast<float>(std::sin(rad));
+    const float px = dst.x + centre.x, py = dst.y + centre.y;
+    float u0 = uv.x, u1 = uv.x + uv.w, v0 = uv.y, v1 = uv.y + uv.h;
+    if ((flip & SDL_FLIP_HORIZONTAL) != 0) std::swap(u0, u1);
+    if ((flip & SDL_FLIP_VERTICAL) != 0) std::swap(v0, v1);
+    const SDL_Color colour{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    const float xs[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
+    const float ys[4] = {dst.y, dst.y, dst.y + dst.h, dst.y + dst.h};
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v0, v0, v1, v1};
+    const int base = static_cast<int>(vertices_.size());
+    for (int k = 0; k < 4; ++k) {
+        const float dx = xs[k] - px, dy = ys[k] - py;
+        vertices_.push_back(SDL_Vertex{{px + dx * c - dy * s, py + dx * s + dy * c}, colour, {us[k], vs[k]}});
+    }
+    for (const int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+}
+
+void Renderer::FlushQuads(SDL_Texture* texture) {
+    if (!indices_.empty())
+        SDL_RenderGeometry(sdl_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+    vertices_.clear();
+    indices_.clear();
+}
+
+Renderer::~Renderer() {
+    for (const Stretch& s : stretches_) SDL_DestroyTexture(s.texture);
+}
+
+SDL_Texture* Renderer::StretchTarget(unsigned format, unsigned use, int w, int h) {
+    // Grown in steps of 64 pixels: the copies' sizes change as the camera zooms. Beyond 16 MB a
+    // target is not kept (SDL's own way is used for such a copy).
+    constexpr int kStep = 64, kMaxSide = 4096, kMaxPixels = 4 << 20;
+    auto it = std::find_if(stretches_.begin(), stretches_.end(),
+                           [&](const Stretch& s) { return s.format == format && s.use == use; });
+    if (it != stretches_.end() && it->w >= w && it->h >= h) return it->texture;
+    const int nw = std::max(it != stretches_.end() ? it->w : 0, (w + kStep - 1) / kStep * kStep);
+    const int nh = std::max(it != stretches_.end() ? it->h : 0, (h + kStep - 1) / kStep * kStep);
+    if (nw > kMaxSide || nh > kMaxSide || nw * nh > kMaxPixels) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, nw, nh);
+    if (t == nullptr) return nullptr;
+    if (it != stretches_.end()) {
+        SDL_DestroyTexture(it->texture);
+        *it = {t, format, use, nw, nh};
+    } else {
+        stretches_.push_back({t, format, use, nw, nh});
+    }
+    return t;
+}
+
+void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+    // SDL's software renderer draws a scaled copy that crosses the edge of the screen by
+    // stretching it into a new surface of the copy's size and blitting that: four heap
+    // allocations per copy, every frame, for the wall's edge tiles. The same stretch into the
+    // corner of a target kept here, then an unscaled copy of that corner with the same tint and
+    // blending, gives the same pixels. Positions are whole pixels there, as SDL truncates them.
+    if (software_) {
+        const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+        const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+        Uint32 format = 0;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, &format, nullptr, &tw, &th);
+        const SDL_Rect part = src != nullptr ? *src : SDL_Rect{0, 0, tw, th};
+        const bool scaled = part.w != w || part.h != h;
+        const bool crosses = x < 0 || y < 0 || x + w > outW_ || y + h > outH_;
+        // As SDL_RenderCopyF: nothing at all when the copy misses the screen.
+        const bool onScreen = std::max(dst.x, 0.0f) < std::min(dst.x + dst.w, static_cast<float>(outW_)) &&
+                              std::max(dst.y, 0.0f) < std::min(dst.y + dst.h, static_cast<float>(outH_));
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_GetTextureColorMod(texture, &r, &g, &b);
+        SDL_GetTextureAlphaMod(texture, &a);
+        SDL_GetTextureBlendMode(texture, &mode);
+        const unsigned use = static_cast<unsigned>(mode) << 2 | (r != 255 || g != 255 || b != 255 ? 2u : 0u) |
+                             (a != 255 ? 1u : 0u);
+        if (scaled && crosses && onScreen && w > 0 && h > 0 && part.w > 0 && part.h > 0) {
+            if (SDL_Texture* target = StretchTarget(format, use, w, h)) {
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, 255);
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                const SDL_Rect whole{0, 0, w, h};
+                const bool stretched = SDL_SetRenderTarget(sdl_, target) == 0 &&
+                                       SDL_RenderCopy(sdl_, texture, &part, &whole) == 0;
+                SDL_SetRenderTarget(sdl_, nullptr);
+                SDL_SetTextureColorMod(texture, r, g, b);
+                SDL_SetTextureAlphaMod(texture, a);
+                SDL_SetTextureBlendMode(texture, mode);
+                if (stretched) {
+                    SDL_SetTextureColorMod(target, r, g, b);
+                    SDL_SetTextureAlphaMod(target, a);
+                    SDL_SetTextureBlendMode(target, mode);
+                    const SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                                       static_cast<float>(h)};
+                    SDL_RenderCopyF(sdl_, target, &whole, &at);
+                    return;
+                }
+            }
+        }
+    }
+    SDL_RenderCopyF(sdl_, texture, src, &dst);
+}
 
 SDL_Texture* Renderer::DotTexture() {
     if (SDL_Texture* t = dot_->Get(sdl_, alive_)) return t;
@@ -72,6 +194,8 @@ SDL_Texture* Renderer::DotTexture() {
 void Renderer::Draw(Engine& engine) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
+    outW_ = w;
+    outH_ = h;
     const float fw = static_cast<float>(w);
     const float fh = static_cast<float>(h);
 
@@ -83,12 +207,26 @@ void Renderer::Draw(Engine& engine) {
 
     if (camera != nullptr) {
         const View view{camera->object().position(), camera->PixelsPerUnit({fw, fh}), fw, fh};
+        // A view narrower than the screen (Camera::maxAspect) is a centred column: the world is
+        // drawn inside it only, with bars of the background colour, darkened, beside it.
+        const int column = static_cast<int>(std::lround(camera->ViewSize({fw, fh}).x * view.pixelsPerUnit));
+        const bool boxed = column < w;
+        if (boxed) {
+            constexpr float kBarShade = 0.35f;
+            const SDL_Rect inside{(w - column) / 2, 0, column, h};
+            SDL_SetRenderDrawColor(sdl_, Byte(bg.r * kBarShade), Byte(bg.g * kBarShade), Byte(bg.b * kBarShade), 255);
+            SDL_RenderClear(sdl_);
+            SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+            SDL_RenderFillRect(sdl_, &inside);
+            SDL_RenderSetClipRect(sdl_, &inside);
+        }
         CollectWorld(engine, *camera);
         for (const Item& item : items_) {
             if (item.sprite != nullptr) DrawSprite(*item.sprite, view);
             if (item.particles != nullptr) DrawParticles(*item.particles, view);
         }
         items_.clear();
+        if (boxed) SDL_RenderSetClipRect(sdl_, nullptr);
     }
     DrawUi(engine, fw, fh);
 }
@@ -121,7 +259,7 @@ void Renderer::DrawSprite(const SpriteRenderer& r, const View& view) {
     const Sprite& sprite = *r.sprite();
     SDL_Texture* texture = sprite.TextureFor(sdl_, alive_);
     if (texture == nullptr) return;
-    Tint(texture, r.color);
+    Prepare(texture, sprite, r.color);
     if (r.drawMode == SpriteDrawMode::Tiled) {
         DrawTiled(r, view, texture);
         return;
@@ -140,8 +278,24 @@ void Renderer::DrawSprite(const SpriteRenderer& r, const View& view) {
     const SDL_FRect dst{at.x - pivot.x * dw, at.y - (1.0f - pivot.y) * dh, dw, dh};
     const SDL_FPoint centre{pivot.x * dw, (1.0f - pivot.y) * dh};
     const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, -static_cast<double>(o.rotation()), &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    if (flip == 0 && NoTurn(o.rotation())) {
+        Copy(texture, nullptr, dst);
+        return;
+    }
+    // Turned or mirrored: two triangles, drawn in place (a turned copy would make a new turned
+    // image every frame). A one-colour image is a filled shape of its colour times the tint;
+    // any other is textured, with the tint on the corners.
+    if (sprite.uniform()) {
+        const Color p = sprite.PixelAt(0, 0);
+        const Color fill{p.r * r.color.r, p.g * r.color.g, p.b * r.color.b, p.a * r.color.a};
+        SDL_SetRenderDrawBlendMode(sdl_, Byte(fill.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        AddQuad(dst, centre, -o.rotation(), 0, {0.0f, 0.0f, 1.0f, 1.0f}, fill);
+        FlushQuads(nullptr);
+        return;
+    }
+    Tint(texture, Color::White());
+    AddQuad(dst, centre, -o.rotation(), flip, {0.0f, 0.0f, 1.0f, 1.0f}, r.color);
+    FlushQuads(texture);
 }
 
 void Renderer::DrawTiled(const SpriteRenderer& r, const View& view, SDL_Texture* texture) {
@@ -179,6 +333,10 @@ void Renderer::DrawTiled(const SpriteRenderer& r, const View& view, SDL_Texture*
     const int j0 = std::max(0, static_cast<int>(std::floor(minY / tile.y)));
     const int j1 = std::min(ny - 1, static_cast<int>(std::floor(maxY / tile.y)));
     const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    // Straight and unmirrored tiles are copies; others go out as triangles, in batches.
+    const bool copies = flip == 0 && NoTurn(rot);
+    if (!copies) Tint(texture, Color::White());
+    const float texW = static_cast<float>(sprite.width()), texH = static_cast<float>(sprite.height());
     int drawn = 0;
     for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1 && drawn < kMaxTiles; ++i, ++drawn) {
@@ -192,9 +350,17 @@ void Renderer::DrawTiled(const SpriteRenderer& r, const View& view, SDL_Texture*
             const Vec2 at = view.ToPixels(pos + Rotate(centre, rot));
             const float dw = tw * view.pixelsPerUnit, dh = th * view.pixelsPerUnit;
             const SDL_FRect dst{at.x - dw * 0.5f, at.y - dh * 0.5f, dw, dh};
-            SDL_RenderCopyExF(sdl_, texture, &src, &dst, -static_cast<double>(rot), nullptr, static_cast<SDL_RendererFlip>(flip));
+            if (copies) {
+                Copy(texture, &src, dst);
+                continue;
+            }
+            const SDL_FRect uv{static_cast<float>(src.x) / texW, static_cast<float>(src.y) / texH,
+                               static_cast<float>(src.w) / texW, static_cast<float>(src.h) / texH};
+            AddQuad(dst, {dw * 0.5f, dh * 0.5f}, -rot, flip, uv, r.color);
+            if (indices_.size() >= 6 * kQuadBatch) FlushQuads(texture);
         }
     }
+    FlushQuads(texture);
 }
 
 void Renderer::DrawParticles(const ParticleEffect& p, const View& view) {
@@ -232,7 +398,7 @@ void Renderer::DrawUi(Engine& engine, float w, float h) {
             }
             if (image != nullptr) {
                 if (SDL_Texture* t = image->TextureFor(sdl_, alive_)) {
-                    Tint(t, color);
+                    Prepare(t, *image, color);
                     SDL_RenderCopyF(sdl_, t, nullptr, &dst);
                 }
             } else if (color.a > 0.0f) {

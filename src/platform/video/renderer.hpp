@@ -11,8 +11,12 @@
 
 #include "platform/core/math.hpp"
 
+struct SDL_FPoint;
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace hh {
 
@@ -61,13 +65,35 @@ private:
     void DrawUi(Engine& engine, float w, float h);
     void DrawText(Engine& engine, const TextLabel& label, float w, float h);
     SDL_Texture* DotTexture();
+    // Turned or mirrored images go out as textured triangles: AddQuad queues one image (`uv`:
+    // the part of the texture, 0 to 1), FlushQuads draws the queue with `texture`.
+    void AddQuad(const SDL_FRect& dst, SDL_FPoint centre, float degrees, int flip, SDL_FRect uv, Color tint);
+    void FlushQuads(SDL_Texture* texture);
+    static constexpr size_t kQuadBatch = 512;
+    // SDL_RenderCopyF, with the tint and blending already set on `texture` (`src` nullptr: all).
+    void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst);
+    // A render target of that pixel format, at least w x h, kept from frame to frame; nullptr
+    // when SDL cannot make one or it would be too large to keep. `use` tells apart copies that
+    // differ in blending or in whether they tint: one target each, so that SDL need not work
+    // out its blit again (and allocate) each time it is drawn with other settings.
+    SDL_Texture* StretchTarget(unsigned format, unsigned use, int w, int h);
+    struct Stretch {
+        SDL_Texture* texture;
+        unsigned format, use;
+        int w, h;
+    };
 
     SDL_Renderer* sdl_;
     std::shared_ptr<int> alive_;  // lifetime token for textures made in sdl_
     std::unique_ptr<FontCache> fonts_;
     std::unique_ptr<TextureHandle> dot_;
     std::vector<Item> items_;
+    std::vector<SDL_Vertex> vertices_;  // the queued quads, reused from frame to frame
+    std::vector<int> indices_;
     bool fontErrorLogged_ = false;
+    bool software_ = false;  // SDL's software renderer (headless, or a window without a GPU)
+    int outW_ = 0, outH_ = 0;  // output size of the frame being drawn, pixels
+    std::vector<Stretch> stretches_;
 };
 
 }  // namespace hh

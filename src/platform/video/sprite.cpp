@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/video/texture_handle.hpp"
 
@@ -15,6 +16,28 @@ float SafeDensity(float pixelsPerUnit) { return pixelsPerUnit > 0.0f ? pixelsPer
 
 std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+bool AllOpaque(const SDL_Surface* s) {
+    if (s->format->Amask == 0) return true;
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) return false;  // not worth a general scan
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+bool AllOneColour(const SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || s->w <= 0 || s->h <= 0) return false;
+    const auto* first = static_cast<const std::uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = first + static_cast<ptrdiff_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (std::memcmp(row + x * 4, first, 4) != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Sprite::Sprite(Private, SDL_Surface* surface, std::string name, float pixelsPerUnit, Vec2 pivot)
@@ -24,7 +47,9 @@ Sprite::Sprite(Private, SDL_Surface* surface, std::string name, float pixelsPerU
       width_(surface->w),
       height_(surface->h),
       pixelsPerUnit_(SafeDensity(pixelsPerUnit)),
-      pivot_(pivot) {}
+      pivot_(pivot),
+      opaque_(AllOpaque(surface)),
+      uniform_(AllOneColour(surface)) {}
 
 Sprite::~Sprite() {
     texture_.reset();

@@ -47,6 +47,12 @@ public:
     Vec2 pivot() const { return pivot_; }
     // One pixel as a colour (x from the left, y from the top); transparent outside the image.
     Color PixelAt(int x, int y) const;
+    // Every pixel fully opaque: drawn untinted in alpha, blending it would change nothing, so
+    // the renderer copies it (much cheaper in the software renderer).
+    bool opaque() const { return opaque_; }
+    // Every pixel the same colour (a solid block): the renderer can fill its shape instead of
+    // sampling the image.
+    bool uniform() const { return uniform_; }
 
     // For the renderer: this sprite's texture in `renderer`, made on first use; nullptr when it
     // cannot be made.
@@ -69,6 +75,8 @@ private:
     int height_;
     float pixelsPerUnit_;
     Vec2 pivot_;
+    bool opaque_;
+    bool uniform_;
 };
 
 }  // namespace hh

@@ -142,9 +142,13 @@ TEST(EngineScenes, SwitchTakesEffectAtTheEndOfTheFrameAndPersistentObjectsMoveOv
     t.Run(1);
     EXPECT_EQ(t.engine.sceneName(), "Two");
     // The old scene's objects ticked to the end of the frame, then were destroyed; the new
-    // scene's objects were created and start in the next frame.
+    // scene's objects were created and took their start steps, so the frame is drawn with the
+    // new scene set up; they tick from the next frame on.
     EXPECT_EQ(journal, (std::vector<std::string>{"tick keeper", "asked for Two in One", "tick local", "destroy local",
-                                                 "create two"}));
+                                                 "create two", "start two"}));
+    journal.clear();
+    t.Run(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"tick keeper", "tick two"}));
     EXPECT_NE(t.engine.Find("keeper"), nullptr);
     EXPECT_NE(t.engine.Find("keeper child"), nullptr);
     EXPECT_EQ(t.engine.Find("local"), nullptr);
