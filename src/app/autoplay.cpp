@@ -1,7 +1,6 @@
 #include "app/autoplay.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "climb/game_control.hpp"
 #include "climber/leap_prediction.hpp"
@@ -35,6 +34,7 @@ constexpr long long kPatienceFrames = 60 * 3;
 constexpr float kNearBest = 0.05f;        // m: as good as the best moment seen
 constexpr long long kGiveUpFrames = 60 * 7;
 constexpr long long kTapGapFrames = 10;
+constexpr float kFallingSpeed = -3.0f;    // m/s: the torso falls this fast, the leap has missed
 // Where the player taps: the bottom centre of the screen, inside the leap zone.
 constexpr Vec2 kTapAt{0.5f, 0.2f};
 
@@ -44,34 +44,52 @@ float GoalMiss(const LeapPrediction& f, Vec2 goal) {
     const float vy = f.velocity.y;
     const float rise = vy > 0.0f ? vy * vy / (-2.0f * kGravity) : 0.0f;
     const float top = f.centre.y + rise + kTorsoAboveCentre;
-    const float miss = goal.y - kGoalDepth - top;
-    return miss > 0.0f ? miss * miss : 0.0f;  // squared, like the hold misses
+    return std::max(0.0f, goal.y - kGoalDepth - top);
 }
 
-// How close a leap taken now brings a hand to a hold above the one held (m); a large number
-// when none is in sight.
-float LeapMiss(const Engine& engine, const PlayerPhysicsControl& pc, float heldY) {
-    constexpr float kNone = 1e9f;
+// The best a leap taken now offers: how close it brings the hands to a hold above the one held
+// (m; a large number when none is in sight), which hold, and when.
+struct Aim {
+    float miss = 1e9f;
+    Vec2 target;
+    float time = 0.0f;  // s of flight
+    bool goal = false;
+};
+
+Aim LeapMiss(const Engine& engine, const PlayerPhysicsControl& pc, float heldY) {
+    Aim aim;
     // Only from a proper hang: the torso below the hand, not flung up beside it.
-    if (pc.playerBody->object().position().y > heldY - kHangDepth) return kNone;
+    if (pc.playerBody->object().position().y > heldY - kHangDepth) return aim;
     const LeapPrediction f = LeapPrediction::Now(pc);
-    float best = kNone;
     for (const auto& o : engine.objects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         if (o->CompareTag("Finish")) {
             if (o->position().y - heldY > kGoalRange) continue;
-            best = std::min(best, GoalMiss(f, o->position()));
+            const float miss = GoalMiss(f, o->position());
+            if (miss < aim.miss) aim = {miss, o->position(), 0.0f, true};
             continue;
         }
         if (!o->CompareTag("Grip")) continue;
         const Vec2 hold = o->position();
         if (hold.y < heldY + kMinRise) continue;
         for (float t = kLookStep; t < kHorizon; t += kLookStep) {
-            const Vec2 hand = f.HandsAt(t);
-            best = std::min(best, (hand - hold).LengthSquared());
+            const float miss = (f.HandsAt(t) - hold).Length();
+            if (miss < aim.miss) aim = {miss, hold, t, false};
         }
     }
-    return best < kNone ? std::sqrt(best) : kNone;
+    return aim;
+}
+
+void TapLeapZone(Input& input) {
+    const Vec2 screen = input.screenSize();
+    input.Tap({screen.x * kTapAt.x, screen.y * kTapAt.y});
+}
+
+// Whether the tap spot is free: the player never presses a button (menus and panels are the
+// replay's business).
+bool TapSpotFree(const Engine& engine, const Input& input) {
+    const Vec2 screen = input.screenSize();
+    return ButtonAt(engine, {screen.x * kTapAt.x, screen.y * kTapAt.y}) == nullptr;
 }
 
 }  // namespace
@@ -87,27 +105,40 @@ void AutoPlayer::Feed(Engine& engine, Input& input) {
     const long long now = engine.frame();
     if (pc->isGripping && !wasGripping_) gripFrame_ = now;
     wasGripping_ = pc->isGripping;
-    if (!pc->isGripping || now - lastTapFrame_ < kTapGapFrames) return;
+    if (now - lastTapFrame_ < kTapGapFrames) return;
+    if (!pc->isGripping) {
+        // Falling after a leap that caught nothing: a tap in the air flings the arms out to
+        // the sides, so on the way down the hands sweep a wide strip of wall and catch holds
+        // that arms held together above the head pass by. Never while the climber rises: the
+        // spread would throw a leap on its way to a hold off course.
+        if (!pc->isStarted || pc->playerBody->velocity().y > kFallingSpeed || !TapSpotFree(engine, input)) return;
+        TapLeapZone(input);
+        lastTapFrame_ = now;
+        choice_ = {"spread", {}, 0.0f, 0, 0.0f};
+        return;
+    }
 
     const long long held = now - gripFrame_;
     if (held == 0) bestMiss_ = 1e9f;
     bool tap = false;
+    Choice choice{"start", {}, 0.0f, held, 0.0f};
     if (!pc->isStarted) {
         tap = held >= kStartFrames;
     } else if (held >= kSettleFrames) {
         // Leap when a hold is in reach; once the swing has shown what it offers, take the
         // best chance it gives.
-        const float miss = LeapMiss(engine, *pc, pc->gripPointNow().y);
-        tap = miss < kReach || (held >= kEasyFrames && miss < kEasyReach) || (held >= kPatienceFrames && miss <= bestMiss_ + kNearBest) || held >= kGiveUpFrames;
+        const Aim aim = LeapMiss(engine, *pc, pc->gripPointNow().y);
+        const float miss = aim.miss;
+        tap = miss < kReach || (held >= kEasyFrames && miss < kEasyReach) ||
+              (held >= kPatienceFrames && miss <= bestMiss_ + kNearBest) || held >= kGiveUpFrames;
         bestMiss_ = std::min(bestMiss_, miss);
+        const char* what = aim.goal ? "goal" : held >= kGiveUpFrames && miss >= kEasyReach ? "give-up" : "hold";
+        choice = {what, aim.target, miss, held, aim.time};
     }
-    if (!tap) return;
-    const Vec2 screen = input.screenSize();
-    const Vec2 at{screen.x * kTapAt.x, screen.y * kTapAt.y};
-    // Never a button: the player only climbs (menus and panels are the replay's business).
-    if (ButtonAt(engine, at) != nullptr) return;
-    input.Tap(at);
+    if (!tap || !TapSpotFree(engine, input)) return;
+    TapLeapZone(input);
     lastTapFrame_ = now;
+    choice_ = choice;
 }
 
 }  // namespace hh
