@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine if needed, builds everything with AddressSanitizer and UBSan,
-# and runs every test (unit, scene, interop, real-window and the fuzz run). Benchmarks are built
-# here but timed separately (scripts/bench.sh).
+# and runs every test (unit, scene, interop, real-window, the fuzz run, and the browser build in
+# headless Chromium). Benchmarks are built here but timed separately (scripts/bench.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,3 +16,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The save-file reader's fuzz run (clang, libFuzzer) first, so the test summary closes the output.
 bash scripts/fuzz.sh "${HANDHOLD_FUZZ_SECONDS:-60}"
 ctest --test-dir build-test -j "$(nproc)" --output-on-failure --timeout 600
+# The browser build (Emscripten; web.sh installs its own packages, builds its libraries once into
+# a cache outside the tree and leaves the sanitizer settings above to the native binaries), then
+# its test in headless Chromium, which compares the page with the native game built above.
+bash scripts/web.sh build
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+HANDHOLD_NATIVE_BINARY=build-test/handhold node --test tests/web/web_test.mjs

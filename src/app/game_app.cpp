@@ -19,9 +19,11 @@
 #include "app/state_dump.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/wav_writer.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/storage/data_folder.hpp"
 #include "platform/video/backend.hpp"
+#include "platform/video/screen_capture.hpp"
 #include "scenes/scene_list.hpp"
 
 namespace hh {
@@ -92,8 +94,8 @@ std::optional<std::string> OutputPathProblem(const std::string& path) {
     } else if (errno != ENOENT) {
         return std::string(std::strerror(errno));
     }
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
     if (::stat(folder.c_str(), &st) != 0) return reason("folder " + folder);
     if (!S_ISDIR(st.st_mode)) return "folder " + folder + ": not a folder";
     if (::access(folder.c_str(), W_OK) != 0) return reason("folder " + folder);
@@ -124,10 +126,17 @@ std::uint64_t ClockSeed() {
 
 }  // namespace
 
-int RunGame(const Options& options) {
+GameSession::GameSession(const Options& options) : options_(options) {}
+
+GameSession::~GameSession() = default;
+
+bool GameSession::paced() const { return !backend_->headless(); }
+
+std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exitCode) {
     // Everything that can refuse the run is checked before anything starts: the outputs, the
     // replay, the WAV file of --audio-out (opened here, it says itself why it cannot be; an
-    // unfinished one leaves no file), then the data folder, last as it is created when missing.
+    // unfinished one leaves no file), the art and sound folder, then the data folder, last as it
+    // is created when missing.
     std::vector<std::pair<std::string, std::string>> outputs;  // what to call it, path
     if (!options.statePath.empty()) outputs.emplace_back("--state " + options.statePath, options.statePath);
     if (!options.recordPath.empty()) outputs.emplace_back("--record " + options.recordPath, options.recordPath);
@@ -136,44 +145,55 @@ int RunGame(const Options& options) {
     for (const auto& [name, path] : outputs) {
         if (const std::optional<std::string> problem = OutputPathProblem(path)) {
             std::fprintf(stderr, "handhold: %s: %s\n", name.c_str(), problem->c_str());
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
     }
 
-    std::unique_ptr<ReplayPlayer> replay;
+    std::unique_ptr<GameSession> session(new GameSession(options));
     if (!options.replayPath.empty()) {
         std::string error;
         const std::optional<std::string> text = ReadReplayFile(options.replayPath, error);
         if (!text) {
             std::fprintf(stderr, "handhold: cannot read replay %s: %s\n", options.replayPath.c_str(), error.c_str());
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
         auto events = ParseInputScript(*text, error);
         if (!events) {
             std::fprintf(stderr, "handhold: replay %s:%s\n", options.replayPath.c_str(), error.c_str());
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
-        replay = std::make_unique<ReplayPlayer>(std::move(*events));
+        session->replay_ = std::make_unique<ReplayPlayer>(std::move(*events));
     }
 
-    std::unique_ptr<WavWriter> audioOut;
+    std::unique_ptr<WavWriter>& audioOut = session->audioOut_;
     if (!options.audioOutPath.empty()) {
         std::string error;
         audioOut = WavWriter::Create(options.audioOutPath, kAudioOutRate, AudioDevice::kMixChannels, error);
         if (!audioOut) {
             std::fprintf(stderr, "handhold: cannot write the audio file: %s\n", error.c_str());
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
+    }
+
+    if (const std::optional<std::string> problem = AssetRootProblem()) {
+        std::fprintf(stderr, "handhold: %s\n", problem->c_str());
+        exitCode = 1;
+        return nullptr;
     }
 
     const std::string dataPath = options.dataDir.empty() ? DataFolder::DefaultPath() : options.dataDir;
     if (const std::optional<std::string> problem = DataFolder::Unusable(dataPath)) {
         std::fprintf(stderr, "handhold: data folder %s: %s\n", dataPath.c_str(), problem->c_str());
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
 
-    std::unique_ptr<Backend> backend;
-    Log bootLog;  // the backend logs before the engine exists; its lines are copied over below
+    std::unique_ptr<Backend>& backend = session->backend_;
+    Log& bootLog = session->bootLog_;
     bootLog.SetEchoToStderr(false);
     if (options.headless) {
         backend = Backend::CreateHeadless(options.width, options.height, bootLog);
@@ -182,17 +202,18 @@ int RunGame(const Options& options) {
         backend = Backend::CreateWindowed(options.width, options.height, bootLog, &error);
         if (!backend) {
             std::fprintf(stderr, "handhold: cannot open a window: %s\n", error.c_str());
-            return 1;
+            exitCode = 1;
+            return nullptr;
         }
     }
 
-    std::unique_ptr<InputRecorder> recorder;
     if (!options.recordPath.empty()) {
         std::string error;
-        recorder = InputRecorder::Open(options.recordPath, error);
-        if (!recorder) {
+        session->recorder_ = InputRecorder::Open(options.recordPath, error);
+        if (!session->recorder_) {
             std::fprintf(stderr, "handhold: cannot write the recording: %s\n", error.c_str());
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
     }
 
@@ -204,95 +225,114 @@ int RunGame(const Options& options) {
     const Vec2 size = backend->screenSize();
     config.width = static_cast<int>(size.x);
     config.height = static_cast<int>(size.y);
-    Engine engine(config);
+    session->engine_ = std::make_unique<Engine>(config);
+    Engine& engine = *session->engine_;
     for (const std::string& line : bootLog.Lines()) engine.log().Write(line);
     if (audioOut) {
         std::string error;
         if (!engine.audio().OpenLoopback(kAudioOutRate, error)) {
             std::fprintf(stderr, "handhold: cannot mix the sound for --audio-out: %s\n", error.c_str());
-            return 1;
+            exitCode = 1;
+            return nullptr;
         }
     }
-    std::vector<std::int16_t> mixBlock(static_cast<size_t>(kMixFramesPerFrame * AudioDevice::kMixChannels));
+    session->mixBlock_.resize(static_cast<size_t>(kMixFramesPerFrame * AudioDevice::kMixChannels));
 
-    GameSettings settings;
+    session->settings_ = std::make_unique<GameSettings>();
+    GameSettings& settings = *session->settings_;
     settings.debugBoot = options.debugBoot;
+    settings.dev = options.dev;
+    settings.devScene = options.devScene;
+    if (options.dev) settings.screenCapture = std::make_shared<ScreenCapture>();
     RegisterGameScenes(engine, settings);
     engine.LoadSceneNow("Boot");
 
-    std::unique_ptr<AutoPlayer> autoplayer;
-    if (options.autoplay) autoplayer = std::make_unique<AutoPlayer>();
+    if (options.autoplay) session->autoplayer_ = std::make_unique<AutoPlayer>();
+    return session;
+}
+
+bool GameSession::Frame() {
+    Engine& engine = *engine_;
+    Input& input = engine.input();
+    input.BeginFrame();
+    if (!backend_->PollEvents(input)) return false;  // the window was closed
+    const long long frame = engine.frame() + 1;
+    if (replay_) replay_->Feed(frame, engine);
+    if (autoplayer_) autoplayer_->Feed(engine, input);
+    if (recorder_) recorder_->Record(frame, input);
+    if (audioOut_) {
+        // Everything played up to the last frame; this frame's sounds start the next block.
+        engine.audio().RenderMix(mixBlock_);
+        std::string error;
+        if (!audioOut_->Write(mixBlock_, error)) {
+            engine.log().Write("app: audio file: " + error);
+            audioOut_->Finish(error);
+            audioOut_.reset();
+            exitCode_ = 1;
+        }
+    }
+    engine.Step();
+
+    ScreenCapture* capture = settings_->screenCapture.get();  // the developers' screenshot key
+    bool shotDue = capture != nullptr && capture->pending();
+    for (const ScreenshotRequest& s : options_.screenshots) shotDue = shotDue || s.frame == frame;
+    if (!backend_->headless() || shotDue) {
+        backend_->Draw(engine);
+        for (const ScreenshotRequest& s : options_.screenshots) {
+            if (s.frame != frame) continue;
+            std::string error;
+            if (!backend_->SaveScreenshot(s.path, &error)) {
+                engine.log().Write("app: screenshot failed: " + error);
+                exitCode_ = 1;
+            }
+        }
+        if (capture != nullptr) capture->SaveAll(*backend_, engine.dataFolder(), engine.log());
+        backend_->Present();
+    }
+    return !(options_.frames && frame >= *options_.frames);
+}
+
+int GameSession::Finish() {
+    if (audioOut_) {
+        std::string error;
+        if (!audioOut_->Finish(error)) {
+            std::fprintf(stderr, "handhold: cannot write the audio file: %s\n", error.c_str());
+            exitCode_ = 1;
+        }
+        audioOut_.reset();
+    }
+
+    if (!options_.statePath.empty()) {
+        std::string error;
+        if (!WriteStateFile(options_.statePath, BuildState(*engine_), error)) {
+            std::fprintf(stderr, "handhold: cannot write the state file: %s\n", error.c_str());
+            exitCode_ = 1;
+        }
+    }
+    return exitCode_;
+}
+
+int RunGame(const Options& options) {
+    int exitCode = 0;
+    const std::unique_ptr<GameSession> session = GameSession::Start(options, exitCode);
+    if (!session) return exitCode;
 
     using Clock = std::chrono::steady_clock;
     const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(Engine::kFixedStep));
     auto nextFrame = Clock::now();
-    int exitCode = 0;
-    for (;;) {
-        Input& input = engine.input();
-        input.BeginFrame();
-        if (!backend->PollEvents(input)) break;  // the window was closed
-        const long long frame = engine.frame() + 1;
-        if (replay) replay->Feed(frame, engine);
-        if (autoplayer) autoplayer->Feed(engine, input);
-        if (recorder) recorder->Record(frame, input);
-        if (audioOut) {
-            // Everything played up to the last frame; this frame's sounds start the next block.
-            engine.audio().RenderMix(mixBlock);
-            std::string error;
-            if (!audioOut->Write(mixBlock, error)) {
-                engine.log().Write("app: audio file: " + error);
-                audioOut->Finish(error);
-                audioOut.reset();
-                exitCode = 1;
-            }
-        }
-        engine.Step();
-
-        bool shotDue = false;
-        for (const ScreenshotRequest& s : options.screenshots) shotDue = shotDue || s.frame == frame;
-        if (!backend->headless() || shotDue) {
-            backend->Draw(engine);
-            for (const ScreenshotRequest& s : options.screenshots) {
-                if (s.frame != frame) continue;
-                std::string error;
-                if (!backend->SaveScreenshot(s.path, &error)) {
-                    engine.log().Write("app: screenshot failed: " + error);
-                    exitCode = 1;
-                }
-            }
-            backend->Present();
-        }
-        if (options.frames && frame >= *options.frames) break;
-        if (!backend->headless()) {
-            // At most 60 frames a second on average; a late frame does not try to catch up.
-            // A millisecond of slack keeps the sleep from pushing a vsynced present past the
-            // next vertical blank (which would halve the frame rate).
-            nextFrame += frameTime;
-            const auto now = Clock::now();
-            if (nextFrame - now > std::chrono::milliseconds(1))
-                std::this_thread::sleep_until(nextFrame - std::chrono::milliseconds(1));
-            else if (nextFrame < now)
-                nextFrame = now;
-        }
+    while (session->Frame()) {
+        if (!session->paced()) continue;
+        // At most 60 frames a second on average; a late frame does not try to catch up.
+        // A millisecond of slack keeps the sleep from pushing a vsynced present past the
+        // next vertical blank (which would halve the frame rate).
+        nextFrame += frameTime;
+        const auto now = Clock::now();
+        if (nextFrame - now > std::chrono::milliseconds(1))
+            std::this_thread::sleep_until(nextFrame - std::chrono::milliseconds(1));
+        else if (nextFrame < now)
+            nextFrame = now;
     }
-
-    if (audioOut) {
-        std::string error;
-        if (!audioOut->Finish(error)) {
-            std::fprintf(stderr, "handhold: cannot write the audio file: %s\n", error.c_str());
-            exitCode = 1;
-        }
-    }
-
-    if (!options.statePath.empty()) {
-        std::string error;
-        if (!WriteStateFile(options.statePath, BuildState(engine), error)) {
-            std::fprintf(stderr, "handhold: cannot write the state file: %s\n", error.c_str());
-            exitCode = 1;
-        }
-    }
-    return exitCode;
+    return session->Finish();
 }
 
 }  // namespace hh
-

@@ -2,7 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL (over Web Audio) has no alext.h and no loopback device: --audio-out is
+// refused there (OpenLoopback fails), and this is the one type the rest of the file needs.
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+#else
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 
@@ -48,6 +54,11 @@ std::shared_ptr<AlContext> AlContext::Open(std::string& error) {
 }
 
 std::shared_ptr<AlContext> AlContext::OpenLoopback(int sampleRate, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    (void)sampleRate;
+    error = "the browser's OpenAL has no loopback device";
+    return nullptr;
+#else
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
         error = "this OpenAL has no loopback device (ALC_SOFT_loopback)";
         return nullptr;
@@ -86,6 +97,7 @@ std::shared_ptr<AlContext> AlContext::OpenLoopback(int sampleRate, std::string& 
     auto ctx = std::make_shared<AlContext>(std::move(h), "loopback");
     ctx->MakeCurrent();
     return ctx;
+#endif
 }
 
 void AlContext::MakeCurrent() const {

@@ -8,12 +8,20 @@
 #include <system_error>
 
 #include "platform/video/headless_backend.hpp"
+#include "platform/video/web_backend.hpp"
 #include "platform/video/windowed_backend.hpp"
 
 namespace hh {
 
 std::unique_ptr<Backend> Backend::CreateWindowed(int width, int height, Log& log, std::string* error) {
+#ifdef __EMSCRIPTEN__
+    // In the browser the window is the page's canvas, sized by the page.
+    (void)width;
+    (void)height;
+    return CreateWebBackend(log, error);
+#else
     return WindowedBackend::Create(width, height, log, error);
+#endif
 }
 
 std::unique_ptr<Backend> Backend::CreateHeadless(int width, int height, Log& log) {

@@ -1,0 +1,92 @@
+# The browser build (Emscripten). scripts/web.sh builds the libraries once into a prefix
+# (HANDHOLD_WEB_PREFIX) and configures this project with emcmake; the game then links to .js +
+# .wasm + .data beside the page (web/index.html) in the build folder.
+#
+# Two parts: this file is included where the native build finds its packages and declares the
+# same targets from the prefix; handhold_web_executable() replaces the native executable.
+
+set(HANDHOLD_WEB_PREFIX "" CACHE PATH "Prefix holding the wasm builds of SDL2, SDL2_image, SDL2_ttf and Box2D")
+if(NOT HANDHOLD_WEB_PREFIX OR NOT EXISTS "${HANDHOLD_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "HANDHOLD_WEB_PREFIX must name the libraries built by scripts/web.sh")
+endif()
+
+# Nothing but the game: tests, benchmarks and fuzz targets run natively.
+set(HANDHOLD_TESTS OFF)
+set(HANDHOLD_BENCH OFF)
+set(HANDHOLD_FUZZ OFF)
+
+# The toolchain only searches its own sysroot; the prefix is searched as a second root.
+list(APPEND CMAKE_FIND_ROOT_PATH "${HANDHOLD_WEB_PREFIX}")
+list(APPEND CMAKE_PREFIX_PATH "${HANDHOLD_WEB_PREFIX}")
+
+# CLI11 and nlohmann-json throw; Emscripten compiles exceptions away unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# Its libc++ has coroutines only under <experimental/coroutine>: a small <coroutine> maps them
+# (clang then warns that it found them there, which is the point).
+include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/src/platform/web/compat")
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# From the prefix only: Emscripten's sysroot has an SDL2 package of its own (its port, which
+# downloads its sources).
+foreach(package SDL2 SDL2_image SDL2_ttf box2d)
+  find_package(${package} REQUIRED CONFIG PATHS "${HANDHOLD_WEB_PREFIX}/lib/cmake" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+endforeach()
+# The static builds name their targets "-static" only; the game links the plain names.
+foreach(lib SDL2_image SDL2_ttf)
+  if(NOT TARGET ${lib}::${lib})
+    add_library(${lib}::${lib} INTERFACE IMPORTED)
+    set_target_properties(${lib}::${lib} PROPERTIES INTERFACE_LINK_LIBRARIES ${lib}::${lib}-static)
+  endif()
+endforeach()
+# FreeType and libpng were built against the prefix's zlib, which their targets do not carry.
+set_property(TARGET SDL2_ttf::SDL2_ttf APPEND PROPERTY INTERFACE_LINK_LIBRARIES "${HANDHOLD_WEB_PREFIX}/lib/libz.a")
+
+# OpenAL is part of Emscripten (over Web Audio); its headers are in the sysroot.
+set(OPENAL_LIBRARY "-lopenal")
+set(OPENAL_INCLUDE_DIR "")
+
+# The header-only libraries, from the copies the prefix holds (never the host's /usr/include).
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${HANDHOLD_WEB_PREFIX}/include")
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${HANDHOLD_WEB_PREFIX}/include")
+
+# Where the assets sit in the virtual file system: where the game looks for them.
+set(HANDHOLD_WEB_ASSET_ROOT "/assets")
+
+# The game as handhold.js + handhold.wasm + handhold.data (the art, the sound and the font,
+# preloaded into the virtual file system), with the page and its script beside them.
+function(handhold_web_executable)
+  add_executable(handhold src/app/web_main.cpp)
+  target_link_libraries(handhold PRIVATE hh_app)
+  set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+  set(assets "${CMAKE_SOURCE_DIR}/assets")
+  target_link_options(handhold PRIVATE
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sFORCE_FILESYSTEM=1
+    -lidbfs.js
+    $<$<CONFIG:Release>:-O3>
+    -sEXPORTED_FUNCTIONS=_main,_handhold_state
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+    # main returns once it has asked for the saves; the game then runs from the callbacks.
+    -sEXIT_RUNTIME=0
+    -sENVIRONMENT=web
+    "SHELL:--preload-file ${assets}/art/png@${HANDHOLD_WEB_ASSET_ROOT}/art/png"
+    "SHELL:--preload-file ${assets}/sound@${HANDHOLD_WEB_ASSET_ROOT}/sound"
+    "SHELL:--preload-file ${font}@${font}")
+  # A changed asset changes the data file, which the link writes.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${assets}/art/png/*" "${assets}/sound/*")
+  set_property(TARGET handhold APPEND PROPERTY LINK_DEPENDS ${packed})
+  set_target_properties(handhold PROPERTIES SUFFIX ".js")
+  # The page and its script beside the game, copied again whenever they change.
+  set(page_files)
+  foreach(name index.html handhold_page.js)
+    add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/${name}"
+      COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${name}" "${CMAKE_BINARY_DIR}/${name}"
+      DEPENDS "${CMAKE_SOURCE_DIR}/web/${name}")
+    list(APPEND page_files "${CMAKE_BINARY_DIR}/${name}")
+  endforeach()
+  add_custom_target(handhold_page ALL DEPENDS ${page_files})
+endfunction()

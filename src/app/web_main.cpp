@@ -1,0 +1,86 @@
+// The browser's entry point (Emscripten builds only). The page passes the options of its query
+// (?seed=N&autoplay=1...) as arguments, so the command line's own parser reads them, and mounts
+// the saves before main runs. The run is the same GameSession as the native game's; the
+// browser's animation frames call its frame, paced to the fixed 60 frames a second.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/frame_pacer.hpp"
+#include "app/game_app.hpp"
+#include "app/options.hpp"
+#include "app/state_dump.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/storage/data_folder.hpp"
+#include "platform/web/browser_saves.hpp"
+
+namespace {
+
+std::optional<hh::Options> options;
+std::unique_ptr<hh::GameSession> session;  // lives until the page goes
+hh::FramePacer pacer;
+bool running = false;
+
+// Tells the page that the run is over (or never started), with the exit code.
+EM_JS(void, ReportExit, (int code), {
+    if (Module['onGameExit']) Module['onGameExit'](code);
+});
+
+void OnDisplayFrame(void*) {
+    if (running) {
+        if (!pacer.Due(emscripten_get_now())) return;
+        if (!session->Frame()) {
+            running = false;
+            ReportExit(session->Finish());
+        }
+    }
+    hh::StoreSavesAfterFrame();
+    // After the last frame the loop lives on until the saves of the last frames are stored.
+    if (!running && !hh::SavesPending()) emscripten_cancel_main_loop();
+}
+
+// The saves are loaded: the run starts.
+void StartRun(bool /*persistent*/) {
+    int exitCode = 0;
+    session = hh::GameSession::Start(*options, exitCode);
+    if (!session) {
+        ReportExit(exitCode);
+        return;
+    }
+    running = true;
+    // 0: at the display's rate (requestAnimationFrame); false: this function returns.
+    emscripten_set_main_loop_arg(OnDisplayFrame, nullptr, 0, false);
+}
+
+}  // namespace
+
+// The JSON of --state for the run as it is now (a string the page reads through
+// handholdState()); "null" before the game has started.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* handhold_state() {
+    static std::string text;
+    text = session ? hh::BuildState(session->engine()).dump(2) + "\n" : std::string("null");
+    return text.c_str();
+}
+
+// 1 while the browser's stored copy of the saves lags behind the files (handholdSavesPending()).
+extern "C" EMSCRIPTEN_KEEPALIVE int handhold_saves_pending() { return hh::SavesPending() ? 1 : 0; }
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    options = hh::ParseOptions(argc, argv, exitCode);
+    if (!options) {
+        ReportExit(exitCode);
+        return exitCode;
+    }
+    // The data folder is mounted first, at the path the game will use (the command line's
+    // rules: --data-dir, else the default folder).
+    hh::LoadSaves(options->dataDir.empty() ? hh::DataFolder::DefaultPath() : options->dataDir, StartRun);
+    // The runtime stays alive after main returns (no exit), for the callbacks.
+    return 0;
+}
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,273 @@
+// The browser build in headless Chromium (puppeteer-core drives the system's Chromium): the page
+// boots into the game, a real click and a real touch leap, it draws what the native game draws,
+// the same seed plays the same climb as the native binary, progress survives a reload, and the
+// page says so when it cannot keep progress or run at all.
+//
+//   HANDHOLD_WEB_DIR        the built page (default: build-web)
+//   HANDHOLD_NATIVE_BINARY  the native game, to compare with (default: build-test/handhold)
+//   CHROMIUM                the browser (default: /usr/bin/chromium)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../../web/serve.mjs';
+import { blockMeans, decodePng } from './png.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const webDir = path.resolve(root, process.env.HANDHOLD_WEB_DIR || 'build-web');
+const nativeBinary = path.resolve(root, process.env.HANDHOLD_NATIVE_BINARY || 'build-test/handhold');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+let server;
+let browser;
+let base;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(webDir, 'index.html')), `no page in ${webDir}: run bash scripts/web.sh build`);
+  server = await serve(webDir, 0);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page in a fresh profile of its own (its own IndexedDB), portrait 540x960 unless told.
+async function openPage(query, { viewport = { width: 540, height: 960 }, beforeLoad } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  if (process.env.HANDHOLD_WEB_VERBOSE) page.on('console', (m) => console.log(`# page: ${m.text()}`));
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  const started = performance.now();
+  await page.goto(base + query);
+  return { page, context, errors, started };
+}
+
+const state = async (page) => JSON.parse(await page.evaluate(() => window.handholdState()));
+
+// Polls `predicate(arg)` in the page every 50 ms until it holds. A predicate that throws (the
+// page still loading) counts as not yet; the last error is named if time runs out.
+async function waitFor(page, predicate, arg, timeout = 60000) {
+  const deadline = performance.now() + timeout;
+  let last = '';
+  for (;;) {
+    try {
+      if (await page.evaluate(predicate, arg)) return;
+      last = '';
+    } catch (e) {
+      last = e.message;
+    }
+    if (performance.now() > deadline) throw new Error(`timed out after ${timeout} ms waiting for ${predicate} ${last}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+const inScene = (name) => {
+  const s = JSON.parse(window.handholdState());
+  return s !== null && s.scene === name;
+};
+
+// The --state JSON of the native game after `frames` frames.
+function nativeState(args) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'handhold-web-'));
+  try {
+    const env = { ...process.env, SDL_AUDIODRIVER: 'dummy', ALSOFT_DRIVERS: 'null' };
+    execFileSync(nativeBinary, ['--headless', '--data-dir', path.join(dir, 'data'), '--state', path.join(dir, 's.json'),
+      ...args.map((a) => a.replace('@shot', path.join(dir, 'shot.png')))], { env, stdio: 'pipe' });
+    const result = JSON.parse(fs.readFileSync(path.join(dir, 's.json'), 'utf8'));
+    const shot = path.join(dir, 'shot.png');
+    if (fs.existsSync(shot)) result.shot = fs.readFileSync(shot);
+    return result;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+test('boots into Main, draws the wall and the climber as the native game does, and a click leaps', async () => {
+  const { page, context, errors, started } = await openPage('?seed=3');
+  try {
+    await waitFor(page, () => JSON.parse(window.handholdState())?.frame >= 1);
+    console.log(`# first frame ${Math.round(performance.now() - started)} ms after the page was asked for`);
+    await waitFor(page, inScene, 'Main');
+    // Hanging, waiting for the first tap: the picture no longer moves but for the sparkles.
+    await waitFor(page, () => JSON.parse(window.handholdState()).frame >= 150);
+    const before = await state(page);
+    assert.equal(before.climb.isStarted, false);
+
+    const shotBytes = await page.screenshot({ type: 'png' });
+    fs.writeFileSync(path.join(webDir, 'screenshot.png'), shotBytes);
+    const shot = decodePng(Buffer.from(shotBytes));
+    assert.deepEqual([shot.width, shot.height], [540, 960]);
+    // The same frame of the same seed, drawn natively: block by block (20 px squares) the two
+    // pictures agree. A page that drew nothing, the wrong scene or a misplaced canvas would not.
+    const native = nativeState(['--seed', '3', '--frames', String(before.frame), '--screenshot', `${before.frame}:@shot`]);
+    for (let k = 0; k < 2; k++) assert.ok(Math.abs(native.climb.climber[k] - before.climb.climber[k]) < 1e-4, 'the climber where the native game has it');
+    const a = blockMeans(shot, 20);
+    const b = blockMeans(decodePng(native.shot), 20);
+    let total = 0, far = 0;
+    for (let i = 0; i < a.length; i++) {
+      const d = Math.max(...[0, 1, 2].map((k) => Math.abs(a[i][k] - b[i][k])));
+      total += d;
+      if (d > 40) far++;
+    }
+    console.log(`# page against native picture: mean block difference ${(total / a.length).toFixed(2)}, ${far} far blocks`);
+    assert.ok(total / a.length < 8, `mean block difference ${(total / a.length).toFixed(1)} of 255`);
+    assert.ok(far < a.length * 0.02, `${far} of ${a.length} blocks differ a lot`);
+
+    // A real click (mouse down and up on the canvas) in the leap zone: the lower part, centre.
+    await page.mouse.click(270, 960 * 0.75);
+    await waitFor(page, () => JSON.parse(window.handholdState()).climb.isStarted === true, undefined, 5000);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// Plays the phone browsers' rule on every Web Audio context the page makes (kept in
+// window.audioContexts): it stays suspended until resume() is called while the page handles an
+// event that counts as a gesture (touchend, pointerup, mousedown, keydown, click), not touchstart.
+function holdAudioUntilGesture() {
+  const Base = window.AudioContext;
+  const gestures = ['touchend', 'pointerup', 'mousedown', 'keydown', 'click'];
+  window.audioContexts = [];
+  window.AudioContext = class extends Base {
+    constructor(...args) {
+      super(...args);
+      this.unlocked = false;
+      window.audioContexts.push(this);
+    }
+    get state() {
+      return this.unlocked ? super.state : 'suspended';
+    }
+    resume() {
+      if (window.event && gestures.includes(window.event.type)) this.unlocked = true;
+      return super.resume();
+    }
+  };
+}
+
+test('a phone: the canvas fills the portrait screen at the pixel ratio, a tap leaps and starts the sound', async () => {
+  const viewport = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  const { page, context } = await openPage('?seed=5', { viewport, beforeLoad: holdAudioUntilGesture });
+  const audio = () => page.evaluate(() => window.audioContexts.map((c) => c.state));
+  try {
+    await waitFor(page, inScene, 'Main');
+    const size = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.clientWidth, c.clientHeight, c.width, c.height];
+    });
+    assert.deepEqual(size, [390, 844, 1170, 2532]);
+    const s = await state(page);
+    assert.equal(s.climb.isStarted, false);
+    await waitFor(page, () => JSON.parse(window.handholdState()).frame >= 150);
+    assert.deepEqual(await audio(), ['suspended'], 'the browser holds the sound until a gesture');
+    await page.touchscreen.tap(195, 844 * 0.75);
+    await waitFor(page, () => JSON.parse(window.handholdState()).climb.isStarted === true, undefined, 5000);
+    await waitFor(page, () => window.audioContexts.every((c) => c.state === 'running'), undefined, 5000);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the same seed plays the same climb as the native game, frame for frame', async () => {
+  const { page, context } = await openPage('?seed=3&autoplay=1&frames=600');
+  try {
+    await waitFor(page, () => JSON.parse(window.handholdState())?.frame === 600, undefined, 90000);
+    const web = await state(page);
+    const native = nativeState(['--seed', '3', '--autoplay', '--frames', '600']);
+    assert.equal(web.climb.levelWon, true);
+    // Everything the game decided is the same: the grips, the record, the win, the grip it
+    // ended on. The climber's position agrees to a tenth of a millimetre: the browser's maths
+    // library rounds sines and cosines differently in the last bit, and the physics carries it.
+    const { climber: webClimber, ...webRest } = web.climb;
+    const { climber: nativeClimber, ...nativeRest } = native.climb;
+    assert.deepEqual(webRest, nativeRest);
+    for (let k = 0; k < 2; k++) assert.ok(Math.abs(webClimber[k] - nativeClimber[k]) < 1e-4, `${webClimber} vs ${nativeClimber}`);
+    assert.deepEqual(web.data, native.data);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a level won with autoplay is still won after the page is reloaded', async () => {
+  // Seed 3 wins the first level at frame 240: the run ends on the frame that saves the win, so
+  // the page must still store it after the game's last frame.
+  const { page, context } = await openPage('?seed=3&autoplay=1&frames=240');
+  try {
+    await waitFor(page, inScene, 'Main');
+    assert.equal((await state(page)).data.listLevelData.items[0].levelWon, false);
+    await waitFor(page, () => JSON.parse(window.handholdState()).data.listLevelData.items[0].levelWon, undefined, 90000);
+    await waitFor(page, () => !window.handholdSavesPending(), undefined, 10000);
+    assert.equal((await state(page)).data.saveFailures, 0);
+    await page.goto(base + '?seed=4');
+    await waitFor(page, inScene, 'Main');
+    const s = await state(page);
+    assert.equal(s.data.listLevelData.items[0].levelWon, true);
+    assert.equal(s.data.listLevelData.items[1].unlocked, true);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a reload while the win is being stored loads whole saves, from before the win or after it', async () => {
+  const { page, context } = await openPage('?seed=3&autoplay=1');
+  try {
+    await waitFor(page, () => JSON.parse(window.handholdState())?.data.listLevelData.items[0].levelWon, undefined, 90000);
+    await page.reload();  // the store of the win is most likely still running
+    await waitFor(page, inScene, 'Main');
+    const s = await state(page);
+    assert.ok(s.log.includes('boot: DataManager: DATA COMPLETE'), s.log.join('\n'));
+    assert.equal(s.data.validSetup, true);
+    const [first, second] = s.data.listLevelData.items;
+    assert.equal(second.unlocked, first.levelWon, 'the next level is unlocked exactly when the first is won');
+  } finally {
+    await context.close();
+  }
+});
+
+test('without browser storage the game plays and says that progress will not be kept', async () => {
+  const { page, context } = await openPage('?seed=3', {
+    beforeLoad: () => Object.defineProperty(window, 'indexedDB', { get: () => undefined }),
+  });
+  try {
+    await waitFor(page, inScene, 'Main');
+    const note = await page.$eval('#note', (n) => (n.hidden ? '' : n.textContent));
+    assert.match(note, /will not be kept/);
+    assert.equal(await page.evaluate(() => window.handholdSavesPending()), false);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the page says why when the game cannot start', async () => {
+  const cases = [
+    { query: '?seed=3', beforeLoad: () => delete window.WebAssembly, says: /needs WebAssembly/ },
+    { query: '?seed=abc', says: /^handhold: .*seed/ },
+  ];
+  for (const c of cases) {
+    const { page, context } = await openPage(c.query, { beforeLoad: c.beforeLoad });
+    try {
+      await waitFor(page, () => /WebAssembly|handhold:/.test(document.getElementById('status').textContent), undefined, 30000);
+      const text = await page.$eval('#status', (s) => s.textContent);
+      assert.match(text, c.says);
+      assert.equal(await page.$eval('#overlay', (o) => o.hidden), false);
+    } finally {
+      await context.close();
+    }
+  }
+});

@@ -1,0 +1,109 @@
+// The page around the game: the query's options as the game's arguments, the loading bar, the
+// notes (no WebAssembly, no storage), and handholdState() and handholdSavesPending() for tests.
+//
+// Query keys and the options they become: seed=N -> --seed N, autoplay=1 -> --autoplay,
+// frames=N -> --frames N, mute=1 -> --mute. The game's own parser checks the values, so a bad
+// one is refused with the same line as on the command line.
+(function () {
+  'use strict';
+
+  const canvas = document.getElementById('canvas');
+  const overlay = document.getElementById('overlay');
+  const bar = document.getElementById('bar');
+  const fill = bar.firstElementChild;
+  const status = document.getElementById('status');
+  const note = document.getElementById('note');
+
+  function showNote(text) {
+    note.textContent = text;
+    note.hidden = false;
+  }
+
+  // The game cannot run: the overlay stays, with the reason in place of the bar.
+  function stop(text) {
+    overlay.hidden = false;
+    bar.hidden = true;
+    status.textContent = text;
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    stop('Handhold needs WebAssembly, which this browser does not offer or has turned off.');
+    return;
+  }
+
+  const query = new URLSearchParams(window.location.search);
+  const flag = (name) => query.has(name) && !['0', 'false', 'no'].includes(query.get(name));
+  const args = [];
+  if (query.has('seed')) args.push('--seed', query.get('seed'));
+  if (query.has('frames')) args.push('--frames', query.get('frames'));
+  if (flag('autoplay')) args.push('--autoplay');
+  if (flag('mute')) args.push('--mute');
+
+  const refusals = [];  // the game's own one-line reasons ("handhold: ...")
+  let noteShown = false;
+
+  window.Module = {
+    arguments: args,
+    canvas: canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => {
+      console.warn(text);
+      if (text.startsWith('handhold:')) refusals.push(text);
+    },
+    // The loader reports "Downloading data... (loaded/total)" while the data file comes in.
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m && Number(m[2]) > 0) {
+        const percent = Math.min(100, Math.round((100 * Number(m[1])) / Number(m[2])));
+        fill.style.width = percent + '%';
+        bar.setAttribute('aria-valuenow', String(percent));
+        status.textContent = 'Loading… ' + percent + ' %';
+      } else if (text) {
+        status.textContent = 'Loading…';
+      }
+    },
+    // The saves are loaded (or there is no storage): the game starts with the next frame.
+    onSavesLoaded: (persistent) => {
+      fill.style.width = '100%';
+      overlay.hidden = true;
+      canvas.focus();
+      if (!persistent) {
+        noteShown = true;
+        showNote('Progress will not be kept: this browser window offers no storage (a private window?).');
+      }
+    },
+    onSavesStored: (ok) => {
+      if (!ok && !noteShown) {
+        noteShown = true;
+        showNote('Progress could not be saved in this browser.');
+      }
+    },
+    onGameExit: (code) => {
+      if (code !== 0) stop(refusals.join('\n') || 'The game stopped (exit status ' + code + ').');
+    },
+    onAbort: (what) => stop('The game stopped: ' + what),
+  };
+
+  // The game's exports exist as names before the WebAssembly is instantiated, but cannot be
+  // called until the runtime is up.
+  let runtimeReady = false;
+  window.Module.onRuntimeInitialized = () => {
+    runtimeReady = true;
+  };
+
+  // The --state JSON of the run as it is now, as a string ("null" before the game starts).
+  window.handholdState = () =>
+    runtimeReady ? window.Module.UTF8ToString(window.Module._handhold_state()) : 'null';
+
+  // True while the last saves are not yet in the browser's storage (a reload now would load the
+  // ones before them).
+  window.handholdSavesPending = () => runtimeReady && window.Module._handhold_saves_pending() !== 0;
+
+  // Ask the browser not to evict the saves under storage pressure (it may say no; fine).
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+
+  const script = document.createElement('script');
+  script.src = 'handhold.js';
+  script.onerror = () => stop('The game could not be loaded. Check the connection and reload the page.');
+  document.body.appendChild(script);
+})();
