@@ -15,7 +15,7 @@ struct ClimbScene : SceneTest {
     ClimbScene() {
         RegisterGameScenes(engine, GameSettings{});
         engine.LoadSceneNow("Boot");
-        Run(2);  // boot -> "Main" at the end of frame 1 -> set-up at its start in frame 2
+        Run(2);  // boot -> "Main" loads and starts (set-up) at the end of frame 1 -> its first tick in frame 2
     }
     GameControl& gc() { return *GameControl::instance; }
     PlayerPhysicsControl& climber() { return *gc().playerActive->GetComponent<PlayerPhysicsControl>(); }
