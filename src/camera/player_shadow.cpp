@@ -23,24 +23,26 @@ void PlayerShadow::OnTick(float /*dt*/) { CopyPoses(); }
 
 void PlayerShadow::CopyPoses() {
     const std::vector<SceneObject*>& sources = win ? winTarget : targetParts;
-    const size_t count = std::min(shadowParts.size(), sources.size());
     // A part's world pose is held relative to its parent, so moving a parent carries every part
     // below it along. Parts are therefore placed outermost first (fewest ancestors first): each
     // one is placed after everything above it has moved and keeps its pose, whatever the order
     // of the lists.
-    int deepest = -1;
-    for (size_t i = 0; i < count; ++i)
-        if (shadowParts[i] != nullptr) deepest = std::max(deepest, Depth(*shadowParts[i]));
-    for (int level = 0; level <= deepest; ++level) {
-        for (size_t i = 0; i < count; ++i) {
-            SceneObject* part = shadowParts[i];
-            const SceneObject* source = sources[i];
-            if (part == nullptr || source == nullptr || Depth(*part) != level) continue;
-            // An inactive source still has its last pose, so the shadow keeps copying it.
-            part->SetPosition(source->position() + Vec2{shadowOffset.x, shadowOffset.y});
-            part->SetRotation(source->rotation());
-            part->SetDepth(source->depth() + shadowOffset.z);
-        }
+    if (orderedFor_ != shadowParts) {
+        orderedFor_ = shadowParts;
+        order_.resize(shadowParts.size());
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        const auto depth = [&](size_t i) { return shadowParts[i] != nullptr ? Depth(*shadowParts[i]) : 0; };
+        std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return depth(a) < depth(b); });
+    }
+    for (const size_t i : order_) {
+        if (i >= sources.size()) continue;
+        SceneObject* part = shadowParts[i];
+        const SceneObject* source = sources[i];
+        if (part == nullptr || source == nullptr) continue;
+        // An inactive source still has its last pose, so the shadow keeps copying it.
+        part->SetPosition(source->position() + Vec2{shadowOffset.x, shadowOffset.y});
+        part->SetRotation(source->rotation());
+        part->SetDepth(source->depth() + shadowOffset.z);
     }
 }
 

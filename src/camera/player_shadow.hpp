@@ -29,6 +29,11 @@ public:
 
 private:
     void CopyPoses();
+
+    // The indexes of shadowParts, outermost part first (fewest ancestors first), and the list
+    // they were worked out for: the order is found again only when the list changes.
+    std::vector<size_t> order_;
+    std::vector<SceneObject*> orderedFor_;
 };
 
 }  // namespace hh

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <poll.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +24,7 @@
 #include "support/run_game.hpp"
 #include "support/shell.hpp"
 #include "support/temp_dir.hpp"
+#include "support/xvfb.hpp"
 
 namespace hh {
 namespace {
@@ -33,6 +33,7 @@ using test::Capture;
 using test::ReadFile;
 using test::TempDir;
 using test::WaitUntil;
+using test::Xvfb;
 
 // The game runs a 540x960 window; clicks are in its pixels, top-left origin.
 constexpr int kWidth = 540;
@@ -51,40 +52,6 @@ std::vector<std::pair<double, double>> RecordedTouches(const std::string& record
     }
     return touches;
 }
-
-// A private X server for one test, stopped with the object. It picks a free display itself
-// and writes the number to a pipe (-displayfd) once it takes connections, so parallel runs
-// never race for one.
-class Xvfb {
-public:
-    explicit Xvfb(const std::string& logPath) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = test::Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x1100x24", "-nolisten", "tcp"},
-                           {}, logPath, logPath);
-        ::close(fds[1]);
-        std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&ready, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (c == '\n' && !number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        test::WaitExit(pid_);
-    }
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-
-    // Empty when the server did not start.
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // The game in a window on its own X server, recording its input and writing its state at exit.
 class WindowTest : public ::testing::Test {

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <poll.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +20,7 @@
 #include "support/run_game.hpp"
 #include "support/shell.hpp"
 #include "support/temp_dir.hpp"
+#include "support/xvfb.hpp"
 
 namespace hh::test {
 namespace {
@@ -41,26 +41,9 @@ std::vector<std::string> RecordedKeys(const std::string& record) {
 TEST(DevWindowTest, KeysAndWheelReachTheToolsByName) {
     REQUIRE_PEERS(kXvfb, kXdotool);
     TempDir dir;
-    // A private X server on a free display, which it names through the pipe once it is ready.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x1100x24", "-nolisten", "tcp"},
-                             {}, dir.File("xvfb.log"), dir.File("xvfb.log"));
-    ::close(fds[1]);
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    char c = 0;
-    while (::poll(&ready, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    struct Stop {
-        pid_t pid;
-        ~Stop() {
-            ::kill(pid, SIGTERM);
-            WaitExit(pid);
-        }
-    } stopXvfb{xvfb};
-    ASSERT_FALSE(number.empty()) << ReadFile(dir.File("xvfb.log"));
-    const std::string display = ":" + number;
+    const Xvfb xvfb(dir.File("xvfb.log"));
+    ASSERT_FALSE(xvfb.display().empty()) << ReadFile(dir.File("xvfb.log"));
+    const std::string display = xvfb.display();
     const std::string on = "DISPLAY=" + display + " ";
 
     const std::string record = dir.File("keys.txt"), data = dir.File("data"), log = dir.File("game.log");

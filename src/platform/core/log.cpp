@@ -24,10 +24,7 @@ Log::~Log() = default;
 
 void Log::Write(std::string_view line) {
     lines_.emplace_back(line);
-    if (echo_) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
-    }
+    if (echo_) PutLine(stderr, line);
     if (file_) {
         if (fileBytes_ + line.size() + 1 > fileLimit_) {
             TrimFile();  // the new line is among the lines it keeps

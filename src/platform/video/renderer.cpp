@@ -132,14 +132,15 @@ void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& 
         // As SDL_RenderCopyF: nothing at all when the copy misses the screen.
         const bool onScreen = std::max(dst.x, 0.0f) < std::min(dst.x + dst.w, static_cast<float>(outW_)) &&
                               std::max(dst.y, 0.0f) < std::min(dst.y + dst.h, static_cast<float>(outH_));
-        Uint8 r = 255, g = 255, b = 255, a = 255;
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        SDL_GetTextureColorMod(texture, &r, &g, &b);
-        SDL_GetTextureAlphaMod(texture, &a);
-        SDL_GetTextureBlendMode(texture, &mode);
-        const unsigned use = static_cast<unsigned>(mode) << 2 | (r != 255 || g != 255 || b != 255 ? 2u : 0u) |
-                             (a != 255 ? 1u : 0u);
         if (scaled && crosses && onScreen && w > 0 && h > 0 && part.w > 0 && part.h > 0) {
+            // The copy's tint and blending, read back so that the target carries them instead.
+            Uint8 r = 255, g = 255, b = 255, a = 255;
+            SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+            SDL_GetTextureColorMod(texture, &r, &g, &b);
+            SDL_GetTextureAlphaMod(texture, &a);
+            SDL_GetTextureBlendMode(texture, &mode);
+            const unsigned use = static_cast<unsigned>(mode) << 2 | (r != 255 || g != 255 || b != 255 ? 2u : 0u) |
+                                 (a != 255 ? 1u : 0u);
             if (SDL_Texture* target = StretchTarget(format, use, w, h)) {
                 SDL_SetTextureColorMod(texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(texture, 255);
