@@ -152,6 +152,11 @@ def make_wall():
     # Grip marker: a chalk dot where the hand is pinned.
     emit("grip_dot", 24, 24, circle(12, 12, 8, WHITE, OUT, 3))
 
+    # The aim guide's approach ring: a magenta band between two dark edges, drawn at any size
+    # (the game scales it), so it reads on the pale wood, the sky and every weather.
+    emit("aim_ring", 256, 256, circle(128, 128, 116, "none", OUT, 20)
+         + circle(128, 128, 116, "none", "#ff40bf", 11))
+
 
 def make_holds():
     shapes = [  # name, colour, radii around the centre (px), canvas

@@ -22,8 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/autoplay.hpp"
@@ -36,6 +34,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "scenes/scene_list.hpp"
+#include "support/forked_runs.hpp"
 
 namespace hh {
 namespace {
@@ -300,13 +299,6 @@ std::string RunClimb(const Options& o, std::uint64_t seed) {
     return out;
 }
 
-struct Child {
-    pid_t pid;
-    int fd;
-    std::uint64_t seed;
-    std::string text;
-};
-
 struct Result {
     std::uint64_t seed;
     bool won;
@@ -317,21 +309,15 @@ struct Result {
 };
 
 int Run(const Options& o) {
-    std::vector<Child> running;
     std::vector<Result> results;
-    std::uint64_t next = o.firstSeed;
     Calibration cal;
-    auto finish = [&](Child& c) {
-        ::close(c.fd);
-        int status = 0;
-        ::waitpid(c.pid, &status, 0);
-        Result r{c.seed, false, 0.0f, 0, "crashed", 0, 0, 0};
-        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    auto finish = [&](std::uint64_t seed, const std::string& text, bool ok) {
+        Result r{seed, false, 0.0f, 0, "crashed", 0, 0, 0};
         size_t from = 0;
-        while (ok && from < c.text.size()) {
-            size_t to = c.text.find('\n', from);
-            if (to == std::string::npos) to = c.text.size();
-            const std::string line = c.text.substr(from, to - from);
+        while (ok && from < text.size()) {
+            size_t to = text.find('\n', from);
+            if (to == std::string::npos) to = text.size();
+            const std::string line = text.substr(from, to - from);
             from = to + 1;
             if (line.rfind("R ", 0) == 0) {
                 int won = 0;
@@ -369,49 +355,11 @@ int Run(const Options& o) {
         std::fflush(stdout);
         results.push_back(r);
     };
-    while (next <= o.lastSeed || !running.empty()) {
-        while (next <= o.lastSeed && static_cast<int>(running.size()) < o.jobs) {
-            int fds[2];
-            if (::pipe(fds) != 0) {
-                std::perror("pipe");
-                return 2;
-            }
-            std::fflush(stdout);
-            const pid_t pid = ::fork();
-            if (pid < 0) {
-                std::perror("fork");
-                return 2;
-            }
-            if (pid == 0) {
-                ::close(fds[0]);
-                const std::string text = RunClimb(o, next);
-                size_t done = 0;
-                while (done < text.size()) {
-                    const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
-                    if (n <= 0) ::_exit(3);
-                    done += static_cast<size_t>(n);
-                }
-                ::_exit(0);
-            }
-            ::close(fds[1]);
-            running.push_back({pid, fds[0], next, {}});
-            ++next;
-        }
-        std::vector<pollfd> polls;
-        for (const Child& c : running) polls.push_back({c.fd, POLLIN, 0});
-        if (::poll(polls.data(), polls.size(), -1) < 0) continue;
-        for (size_t i = polls.size(); i-- > 0;) {
-            if (polls[i].revents == 0) continue;
-            char buffer[4096];
-            const ssize_t n = ::read(running[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                running[i].text.append(buffer, static_cast<size_t>(n));
-                continue;
-            }
-            finish(running[i]);
-            running.erase(running.begin() + static_cast<long>(i));
-        }
-    }
+    const size_t count = o.lastSeed >= o.firstSeed ? static_cast<size_t>(o.lastSeed - o.firstSeed + 1) : 0;
+    const bool ran = bench::RunForked(
+        count, o.jobs, [&](size_t i) { return RunClimb(o, o.firstSeed + i); },
+        [&](size_t i, const std::string& text, bool ok) { finish(o.firstSeed + i, text, ok); });
+    if (!ran) return 2;
     if (o.calib) {
         for (int k = 0; k < 3; ++k) {
             const double n = static_cast<double>(std::max(1LL, cal.flights[k]));

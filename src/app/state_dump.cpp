@@ -1,9 +1,5 @@
 #include "app/state_dump.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "characters/characters_state.hpp"
 #include "climb/climb_state.hpp"
 #include "climber/aim_state.hpp"
@@ -11,6 +7,7 @@
 #include "data/data_state.hpp"
 #include "effects/pool_state.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/storage/output_file.hpp"
 #include "platform/storage/preference_store.hpp"
 #include "sound/sound_state.hpp"
 #include "ui/ui_state.hpp"
@@ -40,21 +37,7 @@ nlohmann::json BuildState(Engine& engine) {
 }
 
 bool WriteStateFile(const std::string& path, const nlohmann::json& state, std::string& error) {
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "w");
-    if (f == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    const std::string text = state.dump(2) + "\n";
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteOutputFile(path, state.dump(2) + "\n", error);
 }
 
 }  // namespace hh

@@ -6,7 +6,9 @@
 #include "climb/game_control.hpp"
 #include "climber/leap_prediction.hpp"
 #include "climber/player_physics_control.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/video/sprite_renderer.hpp"
 
 namespace hh {
 
@@ -21,6 +23,8 @@ void Show(SceneObject* o, bool on) {
 void AimGuide::OnStart() {
     shownHolds_.reserve(holds.size());
     shownSpots_.reserve(holds.size());
+    cueSpots_.reserve(holds.size());
+    forecast_.look = std::make_unique<SwingForecast>();
     StartRoutine(Follow());
 }
 
@@ -40,8 +44,15 @@ void AimGuide::SetOn(bool on) {
     if (!on_) Hide();
 }
 
+// The look-ahead runs while the guide or the assist is on and the climber hangs after its
+// first leap; what it finds is drawn only with the guide on.
 void AimGuide::Refresh() {
-    if (!ShouldShow()) {
+    const bool hanging = Hanging();
+    if ((on_ || assist_) && hanging && climber->isStarted)
+        UpdateCue();
+    else
+        DropCue();
+    if (!on_ || !hanging) {
         Hide();
         return;
     }
@@ -49,13 +60,132 @@ void AimGuide::Refresh() {
     PlaceDots();
     if (targetLight != nullptr && target_ != nullptr) targetLight->SetPosition(target_->position());
     Show(targetLight, target_ != nullptr);
+    PlaceCue();
     shown_ = true;
+}
+
+namespace {
+
+// A run of frames catching the same hold that reaches the look-ahead's end is taken once it is
+// this long: its best frame then has half of it on either side.
+constexpr int kLongRun = 24;
+// A window's best frame keeps at least this many of its frames after it.
+constexpr int kTail = 2;
+// With the leap assist on, a tap early by up to its lead waits for the best frame and a late
+// one leaps when it comes: the best frame then sits this many frames into the window (or at its
+// middle, if that comes sooner), leaving the rest of the window for late taps.
+constexpr long long kAssistBest = 4;
+// m from the held hold: holds further away are out of any leap the look-ahead flies.
+constexpr float kInRange = 9.0f;
+
+}  // namespace
+
+// The look-ahead runs from each catch; each frame it judges a frame or two more, and the cue
+// shows the first window it finds whole: a run of frames whose leaps catch the same hold above
+// the one held (or reach the goal), its best frame the run's middle, where a tap early or late
+// by the most frames still catches (with the assist on, a few frames into it: kAssistBest).
+// What the look-ahead has judged never changes, so a window once shown keeps its frames.
+void AimGuide::UpdateCue() {
+    const long long now = engine().frame();
+    SwingForecast& f = *forecast_.look;
+    // Every hold's centre, in the ring's order (a hidden one far off), and the held one.
+    constexpr Vec2 kAway{1e6f, 1e6f};
+    const SceneObject* held = climber->lastGrippedGrip();
+    const Vec2 grip{climber->gripPointNow().x, climber->gripPointNow().y};
+    const long long minLead = std::lround(kMinLead / lookAhead.step);
+    int heldIndex = -1;
+    bool moved = cueSpots_.size() != holds.size();
+    cueSpots_.resize(holds.size(), kAway);
+    for (size_t i = 0; i < holds.size(); ++i) {
+        const SceneObject* hold = holds[i];
+        const Vec2 at = hold != nullptr && hold->activeInHierarchy() ? hold->position() : kAway;
+        if (hold != nullptr && hold == held) heldIndex = static_cast<int>(i);
+        // The grip ring moves holds from far below to far above as the view climbs: only a
+        // hold that leaves or comes within a leap's range changes what the look-ahead found.
+        const float nearest = std::min((cueSpots_[i] - grip).LengthSquared(), (at - grip).LengthSquared());
+        if (!(cueSpots_[i] == at) && nearest < kInRange * kInRange) moved = true;
+        cueSpots_[i] = at;
+    }
+    // A new hang, or a hold in range came, went or moved: look again from now.
+    if (!f.started() || moved) {
+        hasNext_ = false;
+        if (!f.started()) hangFrame_ = now;
+        // A best frame is never shown less than kMinLead ahead: the frames before that are
+        // swung through unjudged, so the look-ahead gets ahead of the swing sooner.
+        SwingForecast::Settings settings = lookAhead;
+        settings.skip = static_cast<int>(minLead) - 1;
+        if (!f.Start(engine().physics(), *climber, now, settings)) {
+            DropCue();
+            return;
+        }
+    }
+    Vec2 goalLine;
+    const bool goalShown = goal != nullptr && goal->activeInHierarchy();
+    if (goalShown) goalLine = goal->position();
+    // Windows lead to a hold well above; a hang that has offered none for a while (a hold by
+    // a side wall, say) takes one to any hold not below, as a way out.
+    const float heldY = grip.y;
+    f.Extend(now, cueSpots_, heldIndex, goalShown ? &goalLine : nullptr, heldY + std::min(minRise, fallbackRise));
+
+    const bool longHang = static_cast<float>(now - hangFrame_) * lookAhead.step >= fallbackAfter;
+    const float rise = longHang ? fallbackRise : minRise;
+    auto aim = [&](long long frame) {
+        const int hold = f.at(frame).hold;
+        if (hold == SwingForecast::kGoal) return hold;
+        if (hold < 0 || hold == heldIndex || cueSpots_[static_cast<size_t>(hold)].y < heldY + rise)
+            return static_cast<int>(SwingForecast::kNone);
+        return hold;
+    };
+
+    if (hasNext_ && now > next_.lastFrame) hasNext_ = false;  // its moment went by untaken
+    const long long horizon = f.horizon();
+    for (long long first = now + 1; !hasNext_ && first <= horizon; ++first) {
+        const int hold = aim(first);
+        if (hold == SwingForecast::kNone) continue;
+        long long last = first;
+        while (last + 1 <= horizon && aim(last + 1) == hold) ++last;
+        const long long length = last - first + 1;
+        if (last == horizon && length < kLongRun) break;  // it may go on: wait to see it whole
+        long long aimed = first + (std::min<long long>(length, kLongRun) - 1) / 2;
+        if (assist_) aimed = std::min(aimed, first + kAssistBest);
+        const long long best = std::max(aimed, now + minLead);
+        if (best > last - kTail || (!longHang && length < minWindow)) {
+            first = last;  // too near to prepare for, or too short to hit
+            continue;
+        }
+        const SceneObject* target = hold >= 0 ? holds[static_cast<size_t>(hold)] : nullptr;
+        next_ = {now, first, last, best, target != nullptr ? target->position() : f.at(best).point, target};
+        hasNext_ = true;
+    }
+    if (hasNext_) {
+        const float left = static_cast<float>(std::max(0LL, next_.bestFrame - now)) * lookAhead.step;
+        ringRadius_ = ringClosed + ringSpeed * left;
+    }
+}
+
+void AimGuide::DropCue() {
+    hasNext_ = false;
+    if (forecast_.look != nullptr) forecast_.look->Stop();
+    Show(ring, false);
+    Show(cueLight, false);
+}
+
+// The ring round the window's target at its radius now, and the target lit.
+void AimGuide::PlaceCue() {
+    Show(ring, hasNext_);
+    Show(cueLight, hasNext_);
+    if (!hasNext_) return;
+    if (ring != nullptr) {
+        ring->SetPosition(next_.target);
+        if (SpriteRenderer* sr = ring->GetComponent<SpriteRenderer>()) sr->SetSize({2.0f * ringRadius_, 2.0f * ringRadius_});
+    }
+    if (cueLight != nullptr) cueLight->SetPosition(next_.target);
 }
 
 // Up while the climber hangs and a leap can still win: alive, in view (the menu hides it),
 // the level not won.
-bool AimGuide::ShouldShow() const {
-    if (!on_ || climber == nullptr || climber->playerBody == nullptr) return false;
+bool AimGuide::Hanging() const {
+    if (climber == nullptr || climber->playerBody == nullptr) return false;
     if (!climber->object().activeInHierarchy() || !climber->isAlive || !climber->isGripping) return false;
     return GameControl::instance == nullptr || !GameControl::instance->levelWon;
 }
@@ -147,6 +277,8 @@ void AimGuide::Hide() {
     if (!shown_) return;  // already hidden: the usual case with the guide off costs nothing
     for (SceneObject* dot : dots) Show(dot, false);
     Show(targetLight, false);
+    Show(ring, false);
+    Show(cueLight, false);
     target_ = nullptr;
     pointCount_ = 0;
     shown_ = false;

@@ -12,6 +12,11 @@ nlohmann::json AimStateJson() {
     aim["on"] = guide->on();
     const SceneObject* target = guide->target();
     aim["target"] = target != nullptr ? nlohmann::json::array({target->position().x, target->position().y}) : nlohmann::json();
+    aim["assist"] = guide->assist();
+    if (const LeapWindow* w = guide->next())
+        aim["next"] = {{"frame", w->shownFrame}, {"best", w->bestFrame}, {"target", {w->target.x, w->target.y}}};
+    else
+        aim["next"] = nullptr;
     return aim;
 }
 

@@ -1,8 +1,12 @@
 #include "climber/player_physics_control.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "climb/game_control.hpp"
+#include "climber/aim_guide.hpp"
+#include "climber/leap_prediction.hpp"
+#include "climber/rocking.hpp"
 #include "effects/object_pooler.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
@@ -16,25 +20,8 @@ namespace {
 
 // The hand, in an arm's own frame: the grip hinge's anchor and the arm's centre of mass.
 constexpr Vec2 kHand{0.0f, 0.5f};
-// Rocking: seconds per half swing at most, sideways turn point (units past the grip point),
-// fade of the push per second, and the pushes (N, applied as impulses of force x dt).
-constexpr float kRockHalfSwing = 1.0f;
-constexpr float kRockTurn = 0.4f;
-constexpr float kRockFade = 0.1f;
-constexpr float kRockBodyPush = 5.5f;
-constexpr float kRockLegPush = 9.5f;
 // The fall scream comes when the timer, running at 0.75 a second, reaches 1 (4/3 s).
 constexpr float kFallRate = 0.75f;
-
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
-
-Vec2 Normalized(Vec2 v) {
-    const float len = v.Length();
-    return len > 1e-5f ? v / len : Vec2{};
-}
 
 // The limb joint the scene placed on a limb to hold it to the torso (not a grip hinge).
 HingeJoint* LimbJoint(RigidBody* limb, const RigidBody* torso) {
@@ -88,7 +75,7 @@ bool PlayerPhysicsControl::InLeapZone(Vec3 p) {
 void PlayerPhysicsControl::OnTick(float dt) {
     if (!isAlive) return;
     Input& input = engine().input();
-    if (input.GetKeyDown("A")) JumpPlayer();
+    if (input.GetKeyDown("A")) Leap();
 
     if (falling) {
         fallTimer += kFallRate * dt;
@@ -106,37 +93,50 @@ void PlayerPhysicsControl::OnTick(float dt) {
     for (int i = 0; i < input.touchCount(); ++i) {
         const Touch& touch = input.GetTouch(i);
         if (touch.phase != TouchPhase::Began || touch.overButton) continue;
-        if (InLeapZone(getTouchPosition(touch.position))) JumpPlayer();
+        if (InLeapZone(getTouchPosition(touch.position))) Leap();
+    }
+    // A tap the assist held leaps here, where a tap of this frame would.
+    if (assistedLeapFrame_ >= 0 && isAlive) {
+        const AimGuide* guide = AimGuide::instance;
+        const LeapWindow* window = guide != nullptr && guide->assist() ? guide->next() : nullptr;
+        const bool kept = window != nullptr && window->bestFrame == assistedLeapFrame_;
+        if (!isGripping) {
+            assistedLeapFrame_ = -1;
+        } else if (!kept || engine().frame() >= assistedLeapFrame_) {
+            assistedLeapFrame_ = -1;  // its moment, or the cue withdrew it: the tap leaps now
+            JumpPlayer();
+        }
     }
 }
 
+// A leap input: with the assist on, a tap from kAssistLead before a window the cue shows up to
+// its best frame waits for that frame; any other leaps at once.
+void PlayerPhysicsControl::Leap() {
+    if (assistedLeapFrame_ >= 0) return;  // already waiting for its moment
+    const AimGuide* guide = AimGuide::instance;
+    if (isAlive && isGripping && isStarted && guide != nullptr && guide->assist()) {
+        if (const LeapWindow* window = guide->next()) {
+            const long long now = engine().frame();
+            const long long lead = std::lround(kAssistLead / Engine::kFixedStep);
+            if (now >= window->firstFrame - lead && now < window->bestFrame) {
+                assistedLeapFrame_ = window->bestFrame;
+                return;
+            }
+        }
+    }
+    JumpPlayer();
+}
+
 void PlayerPhysicsControl::Rock(float dt) {
-    rockingCatch += dt;
-    appliedForce = MoveTowards(appliedForce, 0.0f, kRockFade * dt);
-    if (rockingCatch >= kRockHalfSwing) {
-        rockingCatch = 0.0f;
-        dir = -dir;
-    }
+    Rocking swing{rockingCatch, dir, appliedForce};
     distanceFromGripCenter = object().position().x - gripPoint.x;
-    const float body = kRockBodyPush * appliedForce * dt;
-    const float leg = kRockLegPush * appliedForce * dt;
-    if (dir == 1) {
-        playerBody->AddImpulse({body, -body});
-        playerLegLeft->AddImpulse({leg, -leg});
-        playerLegRight->AddImpulse({leg, -leg});
-        if (distanceFromGripCenter > kRockTurn) {
-            dir = -1;
-            rockingCatch = 0.0f;
-        }
-    } else {
-        playerBody->AddImpulse({-body, -body});
-        playerLegRight->AddImpulse({-leg, -leg});
-        playerLegLeft->AddImpulse({-leg, -leg});
-        if (distanceFromGripCenter < -kRockTurn) {
-            dir = 1;
-            rockingCatch = 0.0f;
-        }
-    }
+    const RockPush push = RockFrame(swing, dt, distanceFromGripCenter);
+    rockingCatch = swing.time;
+    dir = swing.dir;
+    appliedForce = swing.force;
+    playerBody->AddImpulse(push.body);
+    playerLegLeft->AddImpulse(push.leg);
+    playerLegRight->AddImpulse(push.leg);
 }
 
 void PlayerPhysicsControl::JumpPlayer() {
@@ -151,40 +151,25 @@ void PlayerPhysicsControl::JumpPlayer() {
     falling = true;
     ParkLight();
     isRocking = false;
-    const Vec2 ub = playerBody->object().up();
-    const Vec2 n = Normalized(ub);
-    const float s = upForceAmount;
+    const std::array<Vec2, LeapPose::kParts> v = LeapVelocities(LeapPose::Of(*this), upForceAmount);
     if (SoundManager* sound = SoundManager::instance) sound->PlayGrunt();
     joinHingeRight->SetJointEnabled(false);
     joinHingeLeft->SetJointEnabled(false);
     if (isStarted) {
         StartRoutine(gripPause());
-        playerBody->SetVelocity(n * s);
-        playerLegRight->SetVelocity(n * (0.25f * s));
-        playerLegLeft->SetVelocity(n * (0.25f * s));
-        const RigidBody* reference = isRight ? playerArmLeft : playerArmRight;
-        const float o = Dot(ub, reference->object().up());
-        const float r = 3.0f - 2.0f * std::fabs(o);
-        const Vec2 rb = playerBody->object().right();
-        const Vec2 plus = (ub * r + rb * 2.0f) * 5.0f;
-        const Vec2 minus = (ub * r - rb * 2.0f) * 5.0f;
-        playerArmLeft->SetVelocity(o >= 0.0f ? plus : minus);
-        playerArmRight->SetVelocity(o >= 0.0f ? minus : plus);
     } else {
-        playerBody->SetVelocity(n * (0.5f * s));
-        playerLegRight->SetVelocity(n * (0.25f * s));
-        playerLegLeft->SetVelocity(n * (0.25f * s));
         playerArmLeft->SetLinearDrag(0.0f);
         playerArmRight->SetLinearDrag(0.0f);
         playerArmLeft->SetGravityScale(1.0f);
         playerArmRight->SetGravityScale(1.0f);
         if (GameControl::instance != nullptr) GameControl::instance->EnableDeath();
         isStarted = true;
-        const Vec2 u = object().up();
-        const Vec2 r = object().right();
-        playerArmRight->SetVelocity((u * 4.0f - r * 0.5f) * 5.0f);
-        playerArmLeft->SetVelocity((u * 4.0f + r * 0.5f) * 5.0f);
     }
+    playerBody->SetVelocity(v[LeapPose::kTorso]);
+    playerLegRight->SetVelocity(v[LeapPose::kLegRight]);
+    playerLegLeft->SetVelocity(v[LeapPose::kLegLeft]);
+    playerArmLeft->SetVelocity(v[LeapPose::kArmLeft]);
+    playerArmRight->SetVelocity(v[LeapPose::kArmRight]);
     isGripping = false;
 }
 

@@ -27,6 +27,9 @@ public:
     static constexpr float kCornerRight = 0.83f;
     // Seconds after a leap during which the grip just left cannot be caught again.
     static constexpr float kGripPause = 0.25f;
+    // With the leap assist on, a tap this long (s) before a window of the approach cue waits
+    // for the window's best frame.
+    static constexpr float kAssistLead = 0.15f;
     // Where the highlight waits while no grip is held (outside the view).
     static constexpr Vec2 kParkedLight{20.0f, 0.0f};
 
@@ -66,6 +69,9 @@ public:
     // Read-only views of private state for tests and tools.
     SceneObject* lastGrippedGrip() const { return lastGripped; }
     float fallTime() const { return fallTimer; }
+    float rockTime() const { return rockingCatch; }
+    // The frame at which a tap that the assist holds will leap, or -1.
+    long long assistedLeapFrame() const { return assistedLeapFrame_; }
     Vec3 gripPointNow() const { return gripPoint; }
     bool rightHandHolds() const { return isRight; }
     HingeJoint* gripHinge(bool right) const { return right ? joinHingeRight : joinHingeLeft; }
@@ -74,6 +80,8 @@ public:
     void OnTriggerContact(const Contact& contact) override;
 
 private:
+    // A leap input (a tap in the leap zone, the "A" key), through the assist when it is on.
+    void Leap();
     Routine gripPause();
     void Rock(float dt);
     void ParkLight();
@@ -85,6 +93,7 @@ private:
     float rockingCatch = 0.0f;
     bool isRight = false;
     float fallTimer = 0.0f;
+    long long assistedLeapFrame_ = -1;
 };
 
 }  // namespace hh

@@ -35,6 +35,31 @@ constexpr Color kDotColor{1.0f, 1.0f, 1.0f, 0.55f};
 // one on the held grip, so the two are told apart.
 constexpr float kTargetSize = 1.0f;
 constexpr Color kTargetColor{1.0f, 1.0f, 1.0f, 0.45f};
+// The approach cue: the window's hold lit in the ring's colour, a bright magenta that no
+// part of the wall, the holds' glow or any weather's particles wears, and the ring itself
+// (dark-edged, so it reads on the pale wood and the sky alike). It closes on the rim of the
+// lit glow (0.6 m, about twice the hold's 0.32 m) and shrinks 1.5 m a second: a second ahead
+// it is 4.2 m across.
+constexpr float kCueLightSize = 1.2f;
+constexpr Color kCueColor{1.0f, 0.25f, 0.75f, 0.8f};
+constexpr Color kRingColor{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kRingClosed = 0.5f * kCueLightSize;
+constexpr float kRingSpeed = 1.5f;
+// The look-ahead: a second of swing, each frame's leap flown for up to a second (leaps that
+// catch a hold above do so after 0.2-0.4 s on the way up, or after 0.6-1 s on the way down:
+// the late ones are most of the windows a hang beside a side wall offers, and a longer flight
+// finds few more while a flight is most of a frame's cost). After a catch it swings through
+// the first 0.3 s unjudged (too near to show), catches up by up to three frames a frame within
+// 72 flight steps a frame (a flight cut short goes on in the next), then judges one new frame a
+// frame: a frame's look-ahead stays well under 0.5 ms.
+constexpr int kLookFrames = 60;
+constexpr int kLookBudget = 3;
+constexpr int kLookStepBudget = 72;
+constexpr int kLookFlightSteps = 60;
+// Windows shorter than 9 frames (0.15 s) are not shown until a hang has lasted a while: a
+// person's tap lands within about that of the ring's close, and a short window shown draws
+// the tap away from a longer one that comes a little later.
+constexpr int kMinWindow = 9;
 // Where hidden pieces wait (outside the view), as the climber's own highlight does.
 constexpr Vec2 kParked = PlayerPhysicsControl::kParkedLight;
 
@@ -59,7 +84,8 @@ SceneObject& Piece(Engine& e, std::string name, const char* art, float size, Col
 
 }  // namespace
 
-AimGuide& BuildAimGuide(Engine& e, const ClimberRig& rig, const std::vector<SceneObject*>& gripRing, float wallEdge) {
+AimGuide& BuildAimGuide(Engine& e, const ClimberRig& rig, const std::vector<SceneObject*>& gripRing, SceneObject* goal,
+                         float wallEdge) {
     SceneObject& root = e.CreateObject("AimGuide");
     AimGuide& guide = root.AddComponent<AimGuide>();
     guide.climber = rig.control;
@@ -86,6 +112,19 @@ AimGuide& BuildAimGuide(Engine& e, const ClimberRig& rig, const std::vector<Scen
         guide.dots.push_back(&Piece(e, "AimDot " + std::to_string(i), "grip_dot", kDotSize, kDotColor));
     SceneObject& light = Piece(e, "AimTarget", "highlight", kTargetSize, kTargetColor);
     guide.targetLight = &light;
+
+    guide.cueLight = &Piece(e, "AimCueLight", "highlight", kCueLightSize, kCueColor);
+    guide.ring = &Piece(e, "AimRing", "aim_ring", 2.0f * kRingClosed, kRingColor);
+    guide.goal = goal;
+    guide.ringClosed = kRingClosed;
+    guide.ringSpeed = kRingSpeed;
+    guide.minWindow = kMinWindow;
+    guide.lookAhead.frames = kLookFrames;
+    guide.lookAhead.budget = kLookBudget;
+    guide.lookAhead.stepBudget = kLookStepBudget;
+    guide.lookAhead.flightSteps = kLookFlightSteps;
+    guide.lookAhead.step = kStepTime;
+    guide.lookAhead.reach = guide.reach;
     return guide;
 }
 

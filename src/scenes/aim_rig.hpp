@@ -15,6 +15,7 @@ struct ClimberRig;
 
 // `gripRing` is the ring of grips (a single hold, or a pair holding two); `wallEdge` the |x|
 // of the side walls' inner faces (m).
-AimGuide& BuildAimGuide(Engine& engine, const ClimberRig& rig, const std::vector<SceneObject*>& gripRing, float wallEdge);
+AimGuide& BuildAimGuide(Engine& engine, const ClimberRig& rig, const std::vector<SceneObject*>& gripRing, SceneObject* goal,
+                         float wallEdge);
 
 }  // namespace hh

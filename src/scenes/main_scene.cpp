@@ -210,7 +210,7 @@ void BuildMainScene(Engine& e, bool devPanel) {
 
     // The aim guide, over the climber and the grip ring; the screens switch it from the
     // player's preference. Its arc stops at the side walls' inner faces.
-    BuildAimGuide(e, rig, gc.gripList, kSideWallX - kSideWallSize.x / 2);
+    BuildAimGuide(e, rig, gc.gripList, &goal, kSideWallX - kSideWallSize.x / 2);
 
     if (devPanel) BuildDevPanel(e);  // under the screens, so an open menu covers it
 

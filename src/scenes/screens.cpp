@@ -48,18 +48,21 @@ constexpr Rect kUnlockIcon{40, 100, 120, 120};
 constexpr Rect kWinText{170, 40, 560, 240};
 constexpr float kWinTextSize = 50;
 
-// Menu: the panel art, a little taller than drawn, children relative to it.
+// Menu: the panel art, a little taller than drawn, children relative to it. From the top: the
+// sound switch, the title and the close button; the switches of the aim guide and of the leap
+// assist side by side; the room of the tutorial's hint; the character and level buttons; the
+// backgrounds and the dance party.
 constexpr Rect kMenuPanel{60, 240, 960, 1440};
-// The top row: the sound pair, the aim guide's pair, the title, the close button.
 constexpr Rect kSoundButton{96, 1220, 150, 150};  // one place for both of the pair
-constexpr Rect kAimButton{262, 1220, 150, 150};   // likewise
-constexpr Rect kAimCaption{0, 15, 150, 135};      // on the face, above the lip
-constexpr float kAimCaptionSize = 48;
-constexpr Rect kMenuTitle{428, 1220, 270, 150};   // between the switches and the close button
+constexpr Rect kMenuTitle{262, 1220, 436, 150};   // between the sound switch and the close button
 constexpr float kMenuTitleSize = 80;
 constexpr Rect kCloseMenu{714, 1220, 150, 150};
-constexpr Rect kCharacterButton{130, 690, 700, 280};  // the room above it is the hint's
-constexpr Rect kLevelsButton{130, 390, 700, 280};
+constexpr Rect kAimButton{96, 1045, 372, 150};     // one place for both of the pair
+constexpr Rect kAssistButton{492, 1045, 372, 150};  // likewise
+constexpr Rect kSwitchCaption{0, 15, 372, 135};    // on the face, above the lip
+constexpr float kSwitchCaptionSize = 48;
+constexpr Rect kCharacterButton{130, 545, 700, 240};  // the room above it, up to the switches, is the hint's
+constexpr Rect kLevelsButton{130, 280, 700, 240};
 constexpr float kMenuCaptionSize = 64;
 constexpr int kBackgroundCount = 4;  // the weathers, numbered from 0
 constexpr float kBackgroundSide = 130;
@@ -78,11 +81,15 @@ constexpr Rect kSelectButton{340, 510, 400, 160};
 constexpr Rect kSelectCaption{0, 16, 400, 144};  // on the face, above the lip
 constexpr float kSelectCaptionSize = 64;
 
-// Tutorial hints (canvas). The first: a bubble under the menu button, its tail (15 % across
-// the art) up at the button's middle. The second: a bubble over the menu's character button,
-// its tail (at the bottom centre) on it.
+// Tutorial hints. The first (canvas): a bubble under the menu button, its tail (15 % across
+// the art) up at the button's middle. The second (in the menu): a bubble over the character
+// button, its tail (at the bottom centre) on it, its top clear of the switches above.
 constexpr Rect kMenuHintBubble{24, 1512, 580, 225};
-constexpr Rect kCharacterHintBubble{220, kMenuPanel.y + kCharacterButton.y + kCharacterButton.h, 640, 248};
+constexpr float kCharacterHintWidth = 640;
+constexpr float kCharacterHintGap = 15;  // between its top and the switches
+constexpr Rect kCharacterHintBubble{kCharacterButton.x + (kCharacterButton.w - kCharacterHintWidth) / 2,
+                                    kCharacterButton.y + kCharacterButton.h, kCharacterHintWidth,
+                                    kAimButton.y - kCharacterHintGap - (kCharacterButton.y + kCharacterButton.h)};
 // Where each bubble art's body lies (fractions of its height, from the bottom): the text keeps
 // inside it.
 struct BubbleArt {
@@ -140,13 +147,20 @@ void BuildMenu(Engine& e, UIControl& ui) {
     AddIcon(e, soundOn, "icon_sound_off");
     ui.btnSoundOn = &soundOn.object();
 
-    // The aim guide's pair, the same way: blue "AIM ON" turns it off, grey "AIM OFF" on.
-    Button& aimOff = AddButton(e, "btnAimOff", &panel, kAimButton, "button_square_blue", [&ui] { ui.TurnAimOff(); });
-    AddLabel(e, "caption", &aimOff.object(), kAimCaption, "AIM\nON", OnArt(kAimCaptionSize));
+    // The aim guide's pair, the same way: blue "AIM ON" turns it off, grey "AIM OFF" on; and the
+    // leap assist's beside it.
+    Button& aimOff = AddButton(e, "btnAimOff", &panel, kAimButton, "button_blue", [&ui] { ui.TurnAimOff(); });
+    AddLabel(e, "caption", &aimOff.object(), kSwitchCaption, "AIM ON", OnArt(kSwitchCaptionSize));
     ui.btnAimOff = &aimOff.object();
-    Button& aimOn = AddButton(e, "btnAimOn", &panel, kAimButton, "button_square_grey", [&ui] { ui.TurnAimOn(); });
-    AddLabel(e, "caption", &aimOn.object(), kAimCaption, "AIM\nOFF", OnArt(kAimCaptionSize));
+    Button& aimOn = AddButton(e, "btnAimOn", &panel, kAimButton, "button_grey", [&ui] { ui.TurnAimOn(); });
+    AddLabel(e, "caption", &aimOn.object(), kSwitchCaption, "AIM OFF", OnArt(kSwitchCaptionSize));
     ui.btnAimOn = &aimOn.object();
+    Button& assistOff = AddButton(e, "btnAssistOff", &panel, kAssistButton, "button_blue", [&ui] { ui.TurnAssistOff(); });
+    AddLabel(e, "caption", &assistOff.object(), kSwitchCaption, "ASSIST ON", OnArt(kSwitchCaptionSize));
+    ui.btnAssistOff = &assistOff.object();
+    Button& assistOn = AddButton(e, "btnAssistOn", &panel, kAssistButton, "button_grey", [&ui] { ui.TurnAssistOn(); });
+    AddLabel(e, "caption", &assistOn.object(), kSwitchCaption, "ASSIST OFF", OnArt(kSwitchCaptionSize));
+    ui.btnAssistOn = &assistOn.object();
 
     AddLabel(e, "title", &panel, kMenuTitle, "MENU", OnLight(kMenuTitleSize));
     Button& close = AddButton(e, "buttonCloseMenu", &panel, kCloseMenu, "button_square_red", [&ui] { ui.ButtonCloseMenu(); });
@@ -200,16 +214,18 @@ SceneObject& AddBubble(Engine& e, const std::string& name, SceneObject* parent, 
 }
 
 void BuildTutorial(Engine& e, UIControl& ui) {
-    // Images and labels only: the overlay never takes a tap from what lies under it.
-    SceneObject& panel = e.CreateObject("panelTutorial");
+    // Images and labels only: the overlay never takes a tap from what lies under it. Each hint
+    // lives on the panel of the button it points at, so it never shows without that button.
+    SceneObject& panel = e.CreateObject("panelTutorial", ui.panelGame);
     ui.panelTutorial = &panel;
 
     SceneObject& first = e.CreateObject("tutorialLevelSelect", &panel);
-    AddBubble(e, "bubble", &first, kMenuHintBubble, kBubbleTailUp, "Open the menu\n(AIM shows where\na leap goes)");
+    AddBubble(e, "bubble", &first, kMenuHintBubble, kBubbleTailUp, "A new climber is\nwaiting in the menu:\nopen it here");
     ui.tutorialLevelSelect = &first;
 
-    SceneObject& second = e.CreateObject("tutorialCharacterSelect", &panel);
-    AddBubble(e, "bubble", &second, kCharacterHintBubble, kBubbleTailDown, "New climber unlocked!\nPick it here");
+    SceneObject& second = e.CreateObject("tutorialCharacterSelect", ui.panelMenu);
+    AddBubble(e, "bubble", &second, kCharacterHintBubble, kBubbleTailDown,
+              "Pick your new climber\nhere! AIM and ASSIST\nabove help you leap");
     ui.tutorialCharacterSelect = &second;
 }
 
@@ -221,9 +237,8 @@ UIControl& BuildScreens(Engine& engine) {
     control.AddComponent<BackKey>();
 
     // Creation order is drawing order (and the later of two buttons takes the touch): the
-    // in-climb panel first, then the menu, the tutorial over both, and the panels the menu
-    // opens on top. The menu's hint stays up while a level panel is open from the menu, and
-    // the level panel covers it there.
+    // in-climb panel first, then the menu, the tutorial's hints over each, and the panels the
+    // menu opens on top.
     BuildGamePanel(engine, ui);
     BuildMenu(engine, ui);
     BuildTutorial(engine, ui);

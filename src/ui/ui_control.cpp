@@ -48,6 +48,11 @@ void SetAimOn(bool on) {
     if (AimGuide* guide = AimGuide::instance) guide->SetOn(on);
 }
 
+// The leap assist lives in the aim guide; without one there is nothing to switch.
+void SetAssistOn(bool on) {
+    if (AimGuide* guide = AimGuide::instance) guide->SetAssist(on);
+}
+
 void SetText(TextLabel* label, std::string text) {
     if (label != nullptr) label->SetText(std::move(text));
 }
@@ -124,6 +129,8 @@ void ReportMissingFields(const UIControl& ui) {
     check(ui.tutorialCharacterSelect, "tutorialCharacterSelect");
     check(ui.btnAimOff, "btnAimOff");
     check(ui.btnAimOn, "btnAimOn");
+    check(ui.btnAssistOff, "btnAssistOff");
+    check(ui.btnAssistOn, "btnAssistOn");
     for (size_t i = 0; i < ui.levelButtons.size(); ++i)
         check(ui.levelButtons[i], ("levelButtons[" + std::to_string(i) + "]").c_str());
     for (size_t i = 0; i <= static_cast<size_t>(kFaceLastLevel); ++i)
@@ -171,6 +178,12 @@ void UIControl::InitializeUI() {
     Show(btnAimOff, aim);
     SetAimOn(aim);
 
+    // Leap assist: the same, under its own key.
+    const bool assist = prefs.HasKey("LeapAssist") && prefs.GetInt("LeapAssist") == 1;
+    Show(btnAssistOn, !assist);
+    Show(btnAssistOff, assist);
+    SetAssistOn(assist);
+
     if (!prefs.HasKey("LevelSelect")) prefs.SetInt("LevelSelect", 0);
 
     DataManager* dm = Data(engine(), "InitializeUI");
@@ -189,15 +202,16 @@ void UIControl::InitializeUI() {
     Show(buttonUnlock, false);
     Show(panelChallenges, false);
 
-    // Tutorial: 0 not yet due, 1 showing (first hint at every start), 2 done.
-    if (prefs.HasKey("TutorialCharacters") && prefs.GetInt("TutorialCharacters") == 1) {
-        Show(panelTutorial, true);
-        Show(tutorialLevelSelect, true);
-        Show(tutorialCharacterSelect, false);
-    } else {
-        if (!prefs.HasKey("TutorialCharacters")) prefs.SetInt("TutorialCharacters", 0);
-        Show(panelTutorial, false);
-    }
+    // Tutorial: 0 not yet due, 1 showing (first hint at every start), 2 done. While it shows,
+    // GameControl keeps the climber from taking taps, so "TAP TO LEAP" would be a false
+    // instruction; the hints say where to go instead. Each hint shows with its own panel: the
+    // second lives in the menu and waits there while the menu is closed.
+    if (!prefs.HasKey("TutorialCharacters")) prefs.SetInt("TutorialCharacters", 0);
+    const bool tutorial = prefs.GetInt("TutorialCharacters") == 1;
+    Show(panelTutorial, tutorial);
+    Show(tutorialLevelSelect, tutorial);
+    Show(tutorialCharacterSelect, tutorial);
+    Show(clickToStart, !tutorial);
 }
 
 void UIControl::InitializeSelectUI() { SetText(characterName, ""); }
@@ -247,11 +261,9 @@ void UIControl::ButtonOpenMenu() {
     Show(panelMenu, true);
     if (GameControl* gc = Climb(engine(), "ButtonOpenMenu")) gc->HidePlayer();  // the menu covers the climber
     Click(kClickPop);
-    if (engine().prefs().GetInt("TutorialCharacters") == 1) {
-        Show(panelTutorial, true);
-        Show(tutorialLevelSelect, false);
-        Show(tutorialCharacterSelect, true);
-    }
+    // A win in this scene may have made the tutorial due since the start: its menu hint shows
+    // from now on (the in-climb one waits for the next start, when the taps are held).
+    if (engine().prefs().GetInt("TutorialCharacters") == 1) Show(tutorialCharacterSelect, true);
 }
 
 void UIControl::ButtonCloseMenu() {
@@ -325,7 +337,9 @@ void UIControl::OpenCharacterSelect() {
     if (prefs.GetInt("TutorialCharacters") == 1) {
         prefs.SetInt("TutorialCharacters", 2);  // the tutorial is over for good
         Show(panelTutorial, false);
+        Show(tutorialCharacterSelect, false);
         if (GameControl* gc = Climb(engine(), "OpenCharacterSelect")) gc->EnableTouch();
+        Show(clickToStart, !gameStarted);  // taps leap again: the start hint is true once more
     }
     Show(panelMenu, false);
     Show(panelGame, false);
@@ -426,6 +440,22 @@ void UIControl::TurnAimOff() {
     Show(btnAimOn, true);
     Show(btnAimOff, false);
     engine().prefs().SetInt("AimGuide", 0);
+}
+
+void UIControl::TurnAssistOn() {
+    SetAssistOn(true);
+    Click(kClickTick);
+    Show(btnAssistOn, false);
+    Show(btnAssistOff, true);
+    engine().prefs().SetInt("LeapAssist", 1);
+}
+
+void UIControl::TurnAssistOff() {
+    SetAssistOn(false);
+    Click(kClickTick);
+    Show(btnAssistOn, true);
+    Show(btnAssistOff, false);
+    engine().prefs().SetInt("LeapAssist", 0);
 }
 
 void UIControl::ButtonChooseBackground(int bg) {

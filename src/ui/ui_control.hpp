@@ -1,12 +1,13 @@
 // The screen manager of the "Main" scene: the in-climb panel, the menu, the character select
-// panel, the two level panels (first row, challenges), the tutorial overlay, the three
-// end-of-climb buttons (death, win, unlock) with their texts, the sound pair, the aim guide's
-// pair, the background buttons and the way to the dance party. Every button of those panels
-// runs one of its public operations; GameControl and CharacterSelect call the others.
+// panel, the two level panels (first row, challenges), the tutorial's hints, the three
+// end-of-climb buttons (death, win, unlock) with their texts, the sound pair, the pairs of the
+// aim guide and the leap assist, the background buttons and the way to the dance party. Every
+// button of those panels runs one of its public operations; GameControl and CharacterSelect
+// call the others.
 //
 // It keeps no state across scene loads: what must survive a reload of "Main" lives in the
-// preference store ("DP", "Sound", "AimGuide", "LevelSelect", "TutorialCharacters", "WEATHER")
-// or in the save records. One per "Main" scene, reached through `instance`.
+// preference store ("DP", "Sound", "AimGuide", "LeapAssist", "LevelSelect", "TutorialCharacters",
+// "WEATHER") or in the save records. One per "Main" scene, reached through `instance`.
 #pragma once
 
 #include <memory>
@@ -37,7 +38,7 @@ public:
     SceneObject* buttonUnlock = nullptr;      // the unlock panel's button, with winText
     SceneObject* panelLevelSelect = nullptr;  // levels 0 to 10
     SceneObject* panelChallenges = nullptr;   // levels 11 to 21
-    SceneObject* panelTutorial = nullptr;     // holds the two hints
+    SceneObject* panelTutorial = nullptr;     // the in-climb panel's overlay, holding the first hint
     TextLabel* characterName = nullptr;
     TextLabel* levelText = nullptr;
     TextLabel* winText = nullptr;
@@ -45,16 +46,21 @@ public:
     Button* btnCharSelect = nullptr;          // interactable only while the middle character is unlocked
     SceneObject* btnSoundOff = nullptr;       // visible while sound is on
     SceneObject* btnSoundOn = nullptr;        // visible while sound is off
-    SceneObject* clickToStart = nullptr;      // the start hint
+    SceneObject* clickToStart = nullptr;      // the start hint, hidden while the tutorial holds the taps
     bool gameStarted = false;                 // true once the climb has started
     // Won faces: [0] first row, [1] second row, [2] the last level of either row.
     std::vector<std::shared_ptr<Sprite>> levelWonSprites;
     std::vector<Button*> levelButtons;        // one per level, in level index order
     SceneObject* danceParty = nullptr;        // shown once the dance party is unlocked
-    SceneObject* tutorialLevelSelect = nullptr;      // first hint, over the in-climb panel
-    SceneObject* tutorialCharacterSelect = nullptr;  // second hint, over the menu
+    // The tutorial's hints, each on the panel of the button it points at, so it shows only
+    // with that panel: the first (in panelTutorial) at the menu button, the second (in the menu)
+    // at the character button.
+    SceneObject* tutorialLevelSelect = nullptr;
+    SceneObject* tutorialCharacterSelect = nullptr;
     SceneObject* btnAimOff = nullptr;         // visible while the aim guide is on
     SceneObject* btnAimOn = nullptr;          // visible while it is off (the default)
+    SceneObject* btnAssistOff = nullptr;      // visible while the leap assist is on
+    SceneObject* btnAssistOn = nullptr;       // visible while it is off (the default)
 
     // Called by GameControl and CharacterSelect.
     void InitializeUI();
@@ -89,6 +95,9 @@ public:
     // player first switches.
     void TurnAimOn();
     void TurnAimOff();
+    // The leap assist, the same way: "LeapAssist" 1 on, 0 off, missing until first switched.
+    void TurnAssistOn();
+    void TurnAssistOff();
     void ButtonChooseBackground(int bg);
     void ButtonHome() {}
     void StartGame() {}

@@ -63,6 +63,8 @@ nlohmann::json UiStateJson(Engine& engine) {
     shown["btnSoundOff"] = Shown(ui->btnSoundOff);
     shown["btnAimOn"] = Shown(ui->btnAimOn);
     shown["btnAimOff"] = Shown(ui->btnAimOff);
+    shown["btnAssistOn"] = Shown(ui->btnAssistOn);
+    shown["btnAssistOff"] = Shown(ui->btnAssistOff);
     shown["clickToStart"] = Shown(ui->clickToStart);
     shown["danceParty"] = Shown(ui->danceParty);
 

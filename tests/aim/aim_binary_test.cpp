@@ -19,15 +19,16 @@ namespace {
 using nlohmann::json;
 
 // One headless run on a fresh data folder, the guide switched on or not through the preference
-// file; the --state dump at the end.
-json Play(const std::string& replay, int frames, bool autoplay, bool aim) {
+// file (the leap assist left off, as it is by default); the --state dump at the end.
+json Play(const std::string& replay, int frames, bool autoplay, bool aim, int seed = 1) {
     const test::TempDir dir;
     const std::string data = dir.File("data");
     std::filesystem::create_directories(data);
     if (aim) std::ofstream(data + "/prefs.json") << R"({"AimGuide": 1})";
     std::ofstream(dir.File("replay.txt")) << replay;
-    std::vector<std::string> args = {"--headless", "--seed", "1", "--frames", std::to_string(frames), "--data-dir", data,
-                                     "--replay", dir.File("replay.txt"), "--state", dir.File("state.json")};
+    std::vector<std::string> args = {"--headless", "--seed", std::to_string(seed), "--frames",
+                                     std::to_string(frames), "--data-dir", data, "--replay", dir.File("replay.txt"),
+                                     "--state", dir.File("state.json")};
     if (autoplay) args.push_back("--autoplay");
     const test::GameRun run = test::RunGameBinary(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -40,6 +41,7 @@ struct Case {
     int frames;
     bool autoplay;
     const char* endsWith;  // the climb's flag that tells how the run ended, true
+    int seed = 1;          // lays the holds: each seed's hangs give the look-ahead other swings
 };
 
 TEST(AimBinary, TheSameSeedAndInputGiveTheSameRunWithTheGuideOnOrOff) {
@@ -51,14 +53,22 @@ TEST(AimBinary, TheSameSeedAndInputGiveTheSameRunWithTheGuideOnOrOff) {
                    "150 touch 0.5 0.2\n210 touch 0.5 0.2\n270 touch 0.5 0.2\n330 touch 0.5 0.2\n", 600, false, "buttonDie"},
         // The built-in player wins the first level.
         {"a win", "", 700, true, "levelWon"},
+        // Other seeds lay other holds: other hangs for the guide's look-ahead to follow, with the
+        // replay's taps or the built-in player's.
+        {"a fall, seed 2", "30 touch 0.5 0.2\n90 touch 0.5 0.2\n150 touch 0.5 0.2\n210 touch 0.5 0.2\n270 touch 0.5 0.2\n",
+         600, false, "buttonDie", 2},
+        {"a win, seed 3", "", 700, true, "levelWon", 3},
+        {"a win, seed 4", "", 700, true, "levelWon", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const json off = Play(c.replay, c.frames, c.autoplay, false);
-        const json on = Play(c.replay, c.frames, c.autoplay, true);
+        const json off = Play(c.replay, c.frames, c.autoplay, false, c.seed);
+        const json on = Play(c.replay, c.frames, c.autoplay, true, c.seed);
         ASSERT_TRUE(off.is_object() && on.is_object());
         EXPECT_EQ(off["aim"]["on"], false);
         EXPECT_EQ(on["aim"]["on"], true);
+        EXPECT_EQ(off["aim"]["assist"], false);
+        EXPECT_EQ(on["aim"]["assist"], false);
         EXPECT_FALSE(off["prefs"].contains("AimGuide"));
         ASSERT_TRUE(on["climb"].is_object());
         const json& flag = on["climb"].contains(c.endsWith) ? on["climb"][c.endsWith] : on["ui"]["shown"][c.endsWith];

@@ -1,6 +1,7 @@
 // The aim guide in the real "Main" scene: off until the player turns it on with the menu's AIM
 // switch (the "AimGuide" key unwritten until then), the choice kept across a restart, and the
 // arc shown only while the climber hangs: never in the air, under the menu or after a climb.
+// The ASSIST switch beside it keeps its choice the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,7 +73,7 @@ TEST(AimSwitch, OffByDefaultAndTheKeyIsNotWrittenUntilThePlayerSwitches) {
     ASSERT_TRUE(t.climber().isGripping);
     ExpectHidden(*AimGuide::instance);
     EXPECT_FALSE(t.engine.prefs().HasKey("AimGuide"));
-    EXPECT_EQ(AimStateJson(), (nlohmann::json{{"on", false}, {"target", nullptr}}));
+    EXPECT_EQ(AimStateJson(), (nlohmann::json{{"on", false}, {"target", nullptr}, {"assist", false}, {"next", nullptr}}));
 }
 
 TEST(AimSwitch, TheMenuPairTurnsItOnAndOffAndTheChoiceOutlivesARestart) {
@@ -103,6 +104,51 @@ TEST(AimSwitch, TheMenuPairTurnsItOnAndOffAndTheChoiceOutlivesARestart) {
     Press(t, "buttonCloseMenu");
     t.Run(1);
     ExpectHidden(*AimGuide::instance);
+}
+
+// The leap assist's pair beside AIM's: the same keeping of the choice, under its own key, and
+// neither switch moves the other.
+TEST(AssistSwitch, OffByDefaultWithTheKeyAbsentUntilThePlayerSwitches) {
+    test::ClimbScene t;
+    UIControl& ui = *UIControl::instance;
+    EXPECT_FALSE(AimGuide::instance->assist());
+    EXPECT_TRUE(ui.btnAssistOn->activeSelf());  // the grey "ASSIST OFF" face, which turns it on
+    EXPECT_FALSE(ui.btnAssistOff->activeSelf());
+    Press(t, "buttonMenu");
+    Press(t, "btnAimOn");
+    ui.ButtonRestart();
+    t.Run(2);
+    EXPECT_FALSE(t.engine.prefs().HasKey("LeapAssist"));
+    EXPECT_FALSE(AimGuide::instance->assist());
+    EXPECT_TRUE(UIControl::instance->btnAssistOn->activeSelf());
+}
+
+TEST(AssistSwitch, TheMenuPairTurnsItOnAndOffAndTheChoiceOutlivesARestart) {
+    test::ClimbScene t;
+    Press(t, "buttonMenu");
+    Press(t, "btnAssistOn");
+    EXPECT_EQ(t.engine.prefs().GetInt("LeapAssist"), 1);
+    EXPECT_TRUE(AimGuide::instance->assist());
+    EXPECT_FALSE(AimGuide::instance->on()) << "the aim guide keeps its own switch";
+    EXPECT_TRUE(UIControl::instance->btnAssistOff->activeInHierarchy());
+    EXPECT_FALSE(UIControl::instance->btnAssistOn->activeInHierarchy());
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        UIControl::instance->ButtonRestart();
+        t.Run(2);
+        UIControl& ui = *UIControl::instance;
+        EXPECT_EQ(AimGuide::instance->assist(), on);
+        EXPECT_EQ(ui.btnAssistOff->activeSelf(), on);
+        EXPECT_EQ(ui.btnAssistOn->activeSelf(), !on);
+        EXPECT_FALSE(ui.btnAimOff->activeSelf());
+        if (!on) break;
+        Press(t, "buttonMenu");
+        Press(t, "btnAssistOff");
+        EXPECT_EQ(t.engine.prefs().GetInt("LeapAssist"), 0);
+        EXPECT_FALSE(AimGuide::instance->assist());
+        EXPECT_TRUE(ui.btnAssistOn->activeInHierarchy());
+    }
 }
 
 TEST(AimGuide, WhileTheClimberHangsTheDotsLieOnTheArcAndTheGlowOnTheHoldItReaches) {

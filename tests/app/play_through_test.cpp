@@ -104,6 +104,7 @@ TEST(PlayThrough, AFirstWinRevealsTheNewCharacterThenNextPlaysTheNextLevelDresse
     EXPECT_EQ(s["dress"]["shadow"], 0);
     // The tutorial is due: its first hint shows and the climber takes no taps.
     EXPECT_EQ(s["ui"]["shown"]["tutorialLevelSelect"], true);
+    EXPECT_EQ(s["ui"]["shown"]["clickToStart"], false);
     EXPECT_EQ(s["climb"]["isStarted"], false);
 
     // Next launch: the tutorial leads to the carousel; the new character is picked and worn.
@@ -119,6 +120,7 @@ TEST(PlayThrough, AFirstWinRevealsTheNewCharacterThenNextPlaysTheNextLevelDresse
     EXPECT_EQ(s["ui"]["shown"]["panelGame"], true);
     EXPECT_EQ(s["ui"]["shown"]["panelSelect"], false);
     EXPECT_EQ(s["climb"]["isAlive"], true) << "taps are back";
+    EXPECT_EQ(s["ui"]["shown"]["clickToStart"], true);
     EXPECT_EQ(SaveFormat::DecodeUserData(*DataFolder(data).Read("/zmain.dat")).currentCharacter, 1);
 }
 

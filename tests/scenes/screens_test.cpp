@@ -87,6 +87,8 @@ TEST(Screens, EveryObjectIsBuiltUnderItsNameAndTheControlHoldsIt) {
         {"characterName", &ui.characterName->object()}, {"levelText", &ui.levelText->object()},
         {"winText", &ui.winText->object()},    {"dieText", &ui.dieText->object()},
         {"btnCharSelect", &ui.btnCharSelect->object()},
+        {"btnAimOn", ui.btnAimOn},             {"btnAimOff", ui.btnAimOff},
+        {"btnAssistOn", ui.btnAssistOn},       {"btnAssistOff", ui.btnAssistOff},
     };
     for (const auto& [name, field] : held) EXPECT_EQ(t.engine.Find(name), field) << name;
 

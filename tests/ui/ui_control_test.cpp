@@ -12,6 +12,7 @@
 #include "platform/video/sprite.hpp"
 #include "platform/video/text_label.hpp"
 #include "ui/screens_scene.hpp"
+#include "ui/ui_state.hpp"
 
 namespace hh {
 namespace {
@@ -102,6 +103,7 @@ TEST(ScreenStartUp, FollowsEachStoredPreference) {
         EXPECT_EQ(t.Shown(ui.panelTutorial), c.tutorial);
         EXPECT_EQ(t.Shown(ui.tutorialLevelSelect), c.tutorial);
         EXPECT_FALSE(t.Shown(ui.tutorialCharacterSelect));
+        EXPECT_EQ(t.Shown(ui.clickToStart), !c.tutorial);  // taps are held while it shows
         EXPECT_EQ(ui.levelText->text(), "40m");
         ui.ButtonOpenMenu();
         ui.OpenLevelSelect();
@@ -293,44 +295,160 @@ TEST(LevelSelect, PanelsLeadToEachOtherAndBackToTheMenu) {
     EXPECT_TRUE(t.gc().playerActive->activeSelf());
 }
 
-TEST(Tutorial, HoldsTheClimberUntilTheCharacterSelectOpens) {
+// What the screens show of the tutorial, as the state dump's ui section has it, and where.
+struct TutorialView {
+    bool firstHint, secondHint, startHint;
+};
+
+TutorialView Seen(ScreensScene& t) {
+    const nlohmann::json shown = UiStateJson(t.engine)["shown"];
+    return {shown["tutorialLevelSelect"], shown["tutorialCharacterSelect"], shown["clickToStart"]};
+}
+
+// Every label on screen: a held climber must never be told to tap.
+std::vector<std::string> ShownTexts(ScreensScene& t) {
+    std::vector<std::string> out;
+    for (const auto& o : t.engine.objects()) {
+        const TextLabel* label = o->GetComponent<TextLabel>();
+        if (label != nullptr && label->shown()) out.push_back(label->text());
+    }
+    return out;
+}
+
+Rect ScreenRectOf(ScreensScene& t, const SceneObject& o) {
+    const Vec2 screen = t.engine.input().screenSize();
+    return o.GetComponent<UiElement>()->ScreenRect(screen.x, screen.y);
+}
+
+// A shown hint's tail lies on the button it points at (`tailX` across the bubble, on the edge
+// `tailUp` names) and that button is shown, and its bubble hides none of the other shown
+// buttons.
+void ExpectHintPointsAt(ScreensScene& t, const SceneObject* hint, const char* button, float tailX, bool tailUp) {
+    SCOPED_TRACE(hint->name());
+    const Rect bubble = ScreenRectOf(t, *hint->FindChild("bubble"));
+    const Rect target = ScreenRectOf(t, *t.engine.Find(button));
+    const float tipY = tailUp ? bubble.y + bubble.h : bubble.y;
+    EXPECT_NEAR(bubble.x + bubble.w * tailX, target.x + target.w / 2, 1.0f);
+    EXPECT_NEAR(tipY, tailUp ? target.y : target.y + target.h, target.h * 0.1f);
+    const Vec2 screen = t.engine.input().screenSize();
+    const nlohmann::json buttons = UiStateJson(t.engine)["buttons"];
+    bool targetShown = false;
+    for (const nlohmann::json& b : buttons) {
+        if (b["name"] == button) {
+            targetShown = true;
+            continue;
+        }
+        const Rect r{b["rect"][0].get<float>() * screen.x, b["rect"][1].get<float>() * screen.y,
+                     b["rect"][2].get<float>() * screen.x, b["rect"][3].get<float>() * screen.y};
+        const bool apart = r.x + r.w <= bubble.x + 1 || bubble.x + bubble.w <= r.x + 1 || r.y + r.h <= bubble.y + 1 ||
+                           bubble.y + bubble.h <= r.y + 1;
+        EXPECT_TRUE(apart) << "covers " << b["name"];
+    }
+    EXPECT_TRUE(targetShown) << button;
+}
+
+TEST(Tutorial, HoldsTheClimberUntilTheCharacterSelectOpensAndEveryHintIsTrueWhereItShows) {
     ScreensScene t;
-    t.prefs().SetInt("TutorialCharacters", 1);
-    t.Open(0);
+    // The first win, its new character revealed, then NEXT.
+    t.gc().WinLevel();
+    for (int i = 0; i < 600 && !t.Shown(t.ui().buttonNext); ++i) {
+        if (t.Shown(t.ui().buttonUnlock)) t.ui().UnlockCharacter();
+        t.Run(1);
+    }
+    ASSERT_EQ(t.prefs().GetInt("TutorialCharacters"), 1);
+    t.ui().ButtonRestart();
+    t.Run(2);
     UIControl& ui = t.ui();
-    EXPECT_TRUE(t.Shown(ui.panelTutorial));
-    EXPECT_TRUE(t.Shown(ui.tutorialLevelSelect));
-    EXPECT_FALSE(t.Shown(ui.tutorialCharacterSelect));
+    const auto expectHeld = [&t](const char* step) {
+        for (const std::string& text : ShownTexts(t))
+            EXPECT_EQ(text.find("TAP"), std::string::npos) << step << ": " << text;
+        EXPECT_FALSE(t.climber().isAlive) << step;
+    };
+
+    // First climb after the first win: the hint under the menu button, no start hint.
+    TutorialView v = Seen(t);
+    EXPECT_TRUE(v.firstHint && !v.secondHint && !v.startHint);
+    const TextLabel& firstText = *ui.tutorialLevelSelect->FindChild("bubble")->FindChild("label")->GetComponent<TextLabel>();
+    EXPECT_NE(firstText.text().find("climber"), std::string::npos) << firstText.text();
+    EXPECT_NE(firstText.text().find("menu"), std::string::npos) << firstText.text();
+    ExpectHintPointsAt(t, ui.tutorialLevelSelect, "buttonMenu", 0.15f, true);
+    expectHeld("first climb");
     t.Leap();
     EXPECT_FALSE(t.climber().isStarted);
 
+    // The menu: the second hint on the character button.
     ui.ButtonOpenMenu();
-    EXPECT_TRUE(t.Shown(ui.panelTutorial));
-    EXPECT_FALSE(t.Shown(ui.tutorialLevelSelect));
-    EXPECT_TRUE(t.Shown(ui.tutorialCharacterSelect));
-    ui.ButtonCloseMenu();  // closing the menu keeps the hint and the taps off
-    EXPECT_TRUE(t.Shown(ui.panelTutorial));
-    t.Leap();
-    EXPECT_FALSE(t.climber().isStarted);
+    v = Seen(t);
+    EXPECT_TRUE(!v.firstHint && v.secondHint && !v.startHint);
+    ExpectHintPointsAt(t, ui.tutorialCharacterSelect, "buttonCharacterSelect", 0.5f, false);
+    expectHeld("menu open");
 
+    // Closed again, by its button or by Escape: the second hint goes with the menu, the first
+    // is back on the menu button, and the taps stay held.
+    for (const bool escape : {false, true}) {
+        if (escape) {
+            ui.ButtonOpenMenu();
+            t.Key("Escape");
+        } else {
+            ui.ButtonCloseMenu();
+        }
+        v = Seen(t);
+        EXPECT_TRUE(v.firstHint && !v.secondHint && !v.startHint) << "escape " << escape;
+        ExpectHintPointsAt(t, ui.tutorialLevelSelect, "buttonMenu", 0.15f, true);
+        expectHeld("menu closed");
+        t.Leap();
+        EXPECT_FALSE(t.climber().isStarted);
+    }
+
+    // A level panel opened from the menu hides the menu and its hint; back in the menu it waits.
     ui.ButtonOpenMenu();
+    ui.OpenLevelSelect();
+    v = Seen(t);
+    EXPECT_TRUE(!v.firstHint && !v.secondHint);
+    ui.CloseLevelSelect();
+    EXPECT_TRUE(Seen(t).secondHint);
+
+    // The character select ends the tutorial for good.
     ui.OpenCharacterSelect();
     EXPECT_EQ(t.prefs().GetInt("TutorialCharacters"), 2);
+    EXPECT_TRUE(t.climber().isAlive) << "taps are back";
+    v = Seen(t);
+    EXPECT_TRUE(!v.firstHint && !v.secondHint);
     EXPECT_FALSE(t.Shown(ui.panelTutorial));
     EXPECT_TRUE(t.Shown(ui.panelSelect));
-    EXPECT_FALSE(t.Shown(ui.panelMenu));
-    EXPECT_FALSE(t.Shown(ui.panelGame));
     ui.CloseCharacterSelect();
     EXPECT_TRUE(t.Shown(ui.panelMenu));
-    EXPECT_FALSE(t.Shown(ui.panelSelect));
+    EXPECT_FALSE(Seen(t).secondHint);
+
+    // Done: TAP TO LEAP is true again, until the first leap.
     ui.ButtonCloseMenu();
+    v = Seen(t);
+    EXPECT_TRUE(!v.firstHint && !v.secondHint && v.startHint);
     t.Leap();
     EXPECT_TRUE(t.climber().isStarted);
     EXPECT_TRUE(ui.gameStarted);
-    EXPECT_FALSE(t.Shown(ui.clickToStart));
+    EXPECT_FALSE(Seen(t).startHint);
 
     t.Open(0);  // done for good
+    v = Seen(t);
+    EXPECT_TRUE(!v.firstHint && v.startHint);
     EXPECT_FALSE(t.Shown(t.ui().panelTutorial));
+}
+
+// A win makes the tutorial due in the middle of a scene: the menu's hint shows from then on,
+// and it never shows over the in-climb panel.
+TEST(Tutorial, AWinInThisSceneShowsTheMenuHintOnlyInTheMenu) {
+    ScreensScene t;
+    UIControl& ui = t.ui();
+    t.Leap();
+    ui.Win();
+    ASSERT_EQ(t.prefs().GetInt("TutorialCharacters"), 1);
+    EXPECT_FALSE(Seen(t).firstHint);
+    ui.ButtonOpenMenu();
+    EXPECT_TRUE(Seen(t).secondHint);
+    ui.ButtonCloseMenu();
+    const TutorialView v = Seen(t);
+    EXPECT_TRUE(!v.firstHint && !v.secondHint && !v.startHint);
 }
 
 TEST(Tutorial, AReloadStartsItAgainAtTheFirstHint) {

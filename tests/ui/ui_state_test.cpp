@@ -22,7 +22,8 @@ TEST(UiState, MirrorsTheScreensOfTheClimb) {
     ASSERT_TRUE(s.is_object());
     for (const char* key : {"panelGame", "panelMenu", "panelSelect", "panelLevelSelect", "panelChallenges",
                             "panelTutorial", "tutorialLevelSelect", "tutorialCharacterSelect", "buttonDie",
-                            "buttonNext", "buttonUnlock", "btnSoundOn", "btnSoundOff", "clickToStart", "danceParty"})
+                            "buttonNext", "buttonUnlock", "btnSoundOn", "btnSoundOff", "btnAimOn", "btnAimOff",
+                            "btnAssistOn", "btnAssistOff", "clickToStart", "danceParty"})
         EXPECT_TRUE(s["shown"][key].is_boolean()) << key;
     EXPECT_TRUE(s["shown"]["panelLevelSelect"]);
     EXPECT_FALSE(s["shown"]["panelMenu"]);

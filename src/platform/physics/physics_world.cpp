@@ -108,6 +108,8 @@ int PhysicsWorld::pendingContactCount() const { return static_cast<int>(impl_->q
 
 b2World& PhysicsWorld::world() { return impl_->world; }
 
+const b2World& PhysicsWorld::world() const { return impl_->world; }
+
 b2Body& PhysicsWorld::ground() { return *impl_->ground; }
 
 void PhysicsWorld::ForgetCollider(const Collider& collider) {

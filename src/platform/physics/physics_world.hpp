@@ -71,9 +71,11 @@ private:
     friend class Collider;
     friend class HingeJoint;
     friend class RigidBody;
+    friend class ScratchWorld;
     struct Impl;
 
     b2World& world();
+    const b2World& world() const;
     b2Body& ground();  // static anchor for hinges pinned to a fixed world point
     // Drops queued contacts that name `collider` (it is going away).
     void ForgetCollider(const Collider& collider);

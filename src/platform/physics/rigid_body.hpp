@@ -80,6 +80,7 @@ private:
     friend class Collider;
     friend class HingeJoint;
     friend class PhysicsWorld;
+    friend class ScratchWorld;
 
     struct Settings {
         BodyType type = BodyType::Dynamic;
