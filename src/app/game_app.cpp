@@ -22,6 +22,7 @@
 #include "platform/core/asset_root.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/storage/data_folder.hpp"
+#include "platform/storage/output_file.hpp"
 #include "platform/video/backend.hpp"
 #include "platform/video/screen_capture.hpp"
 #include "scenes/scene_list.hpp"
@@ -85,15 +86,17 @@ std::optional<std::string> ReadReplayFile(const std::string& path, std::string& 
 // creates nothing that stays and never touches `path` itself: the folder is probed with an
 // unnamed temporary file where the file system has them, else with a named one removed at once
 // (root passes access(W_OK) even where nothing can be created, as in /proc).
+//
+// Only a new name, a regular file or a symbolic link is an output: the file is replaced by a
+// rename, which replaces a link itself and never what it points at. A device, a named pipe, a
+// socket or a folder is refused and left as it is (as root, a rename over /dev/full would
+// really replace the device node).
 std::optional<std::string> OutputPathProblem(const std::string& path) {
     const auto reason = [](const std::string& what) { return what + ": " + std::strerror(errno); };
+    if (std::optional<std::string> why = UnreplaceableReason(path)) return why;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return std::string("is a folder");
-        if (::access(path.c_str(), W_OK) != 0) return reason("cannot be written");
-    } else if (errno != ENOENT) {
-        return std::string(std::strerror(errno));
-    }
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) != 0)
+        return reason("cannot be written");
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     const std::string folder = parent.empty() ? std::string(".") : parent.string();
     if (::stat(folder.c_str(), &st) != 0) return reason("folder " + folder);
@@ -208,6 +211,11 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
     }
 
     if (!options.recordPath.empty()) {
+        // The recording is written as the run goes, straight into its file: a link of that
+        // name is removed first so that, as with the other outputs, the link itself is
+        // replaced and the file it points at is never written.
+        struct stat st {};
+        if (::lstat(options.recordPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(options.recordPath.c_str());
         std::string error;
         session->recorder_ = InputRecorder::Open(options.recordPath, error);
         if (!session->recorder_) {

@@ -10,6 +10,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/input.hpp"
 #include "platform/video/button.hpp"
+#include "platform/video/key_names.hpp"
 
 namespace hh {
 
@@ -88,31 +89,52 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
+        const auto bad = [&](const std::string& why) {
+            error = std::to_string(lineNo) + ": " + why;
+            return std::nullopt;
+        };
+        // A NUL means the file is not text: say that, rather than which word it happens to break.
+        if (const size_t nul = line.find('\0'); nul != std::string_view::npos)
+            return bad("NUL byte at column " + std::to_string(nul + 1) + " (a replay is plain text)");
         if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         line = Trim(line);
         if (line.empty()) {
             if (end == text.size()) break;
             continue;
         }
-        const auto bad = [&](const std::string& why) {
-            error = std::to_string(lineNo) + ": " + why;
-            return std::nullopt;
-        };
         const std::vector<std::string_view> w = Words(line);
         InputEvent e;
         if (!ParseFrame(w[0], e.frame)) return bad("frame must be a whole number from 1, not \"" + Excerpt(w[0]) + "\"");
         if (w.size() < 2) return bad("missing event kind (touch, key or button)");
+        // The first word past what the event takes, quoted.
+        const auto extra = [&](size_t taken) { return "; extra \"" + Excerpt(w[taken]) + "\""; };
         if (w[1] == "touch") {
-            if (w.size() != 4) return bad("touch needs X and Y");
+            if (w.size() < 4) return bad("touch needs X and Y");
+            if (w.size() > 4) return bad("touch takes X and Y only" + extra(4));
             e.kind = InputEvent::Kind::Touch;
             if (!ParseFraction(w[2], e.point.x) || !ParseFraction(w[3], e.point.y))
                 return bad("touch X and Y must be numbers from 0 to 1");
         } else if (w[1] == "key") {
-            if (w.size() != 3) return bad("key needs one NAME");
+            if (w.size() < 3) return bad("key needs one NAME");
+            if (w.size() > 3)
+                return bad("key takes one NAME only" + extra(3) + " (a space in a name is written _, as in Left_Shift)");
             e.kind = InputEvent::Kind::Key;
-            e.key = std::string(w[2]);
+            // The recorder writes a space of a key's name as '_' to keep the name one word; a
+            // lone "_" is the underscore key itself.
+            std::string name(w[2]);
+            if (name.size() > 1) std::replace(name.begin(), name.end(), '_', ' ');
+            e.key = KeyName(name);
+            if (e.key.empty())
+                return bad("unknown key name \"" + Excerpt(w[2]) +
+                           "\" (names as the keyboard gives them: A, Space, Escape, Left, Left_Shift, ...)");
+            if (e.key != name) {
+                std::string written = e.key;
+                std::replace(written.begin(), written.end(), ' ', '_');
+                return bad("key name \"" + Excerpt(w[2]) + "\" is written \"" + Excerpt(written) + "\"");
+            }
         } else if (w[1] == "button") {
-            if (w.size() != 3) return bad("button needs one NAME");
+            if (w.size() < 3) return bad("button needs one NAME");
+            if (w.size() > 3) return bad("button takes one NAME only" + extra(3));
             e.kind = InputEvent::Kind::Button;
             e.key = std::string(w[2]);
         } else {
@@ -189,6 +211,7 @@ void InputRecorder::Record(long long frame, const Input& input) {
         wrote = true;
     }
     for (const std::string& k : input.keysDown()) {
+        if (k.empty()) continue;  // a key the keyboard has no name for: nothing a replay could press
         // Names with spaces ("Left Shift") would split into words; keep them as one token.
         std::string name = k;
         std::replace(name.begin(), name.end(), ' ', '_');

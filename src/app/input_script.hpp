@@ -1,7 +1,9 @@
 // Input events as text, one a line: the format of --record and --replay.
 //   FRAME touch X Y   a touch that begins at that frame and ends at the next; X, Y from 0 to 1,
 //                     bottom-left origin (fractions of the screen size)
-//   FRAME key NAME    a key that goes down at that frame ("A", "L", "Left", ...)
+//   FRAME key NAME    a key that goes down at that frame ("A", "L", "Left", ...): a name the
+//                     keyboard gives (platform/video/key_names.hpp), a space written as '_'
+//                     ("Left_Shift"); an unknown name is refused with its line
 //   FRAME button NAME a touch at the centre of the shown button whose object is named NAME,
 //                     through the same input path (so a covered button is not pressed)
 // '#' starts a comment; blank lines are ignored. Frames count from 1.

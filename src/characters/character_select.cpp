@@ -1,7 +1,9 @@
 #include "characters/character_select.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <limits>
 
 #include "climb/game_control.hpp"
 #include "data/data_manager.hpp"
@@ -25,6 +27,14 @@ constexpr const char* kLogPrefix = "characters: CharacterSelect: ";
 Vec3 PositionOf(const SceneObject& o) { return {o.position().x, o.position().y, o.depth()}; }
 
 Vec3 Lerp(Vec3 from, Vec3 to, float t) { return from + (to - from) * t; }
+
+// The character shown `d` places from `c`, or -1 (no character) when that lies below 0 or past
+// the int range: a current index far outside the list (any Int32 the climb was handed) must not
+// overflow.
+int Neighbour(int c, int d) {
+    const std::int64_t n = std::int64_t{c} + d;
+    return n < 0 || n > std::numeric_limits<int>::max() ? -1 : static_cast<int>(n);
+}
 
 }  // namespace
 
@@ -134,7 +144,7 @@ void CharacterSelect::LayOutRow(float height) {
         const Vec3 place{xSize * static_cast<float>(d), height, 0.0f};
         SetTarget(p, place);
         ScaleFigure(p, 1.0f);
-        ShowCharacter(p, selectedCharacter + d);
+        ShowCharacter(p, Neighbour(selectedCharacter, d));
         PlaceFigure(p, place);
     }
     ScaleFigure(kMiddlePlace, kMiddleScale);
@@ -246,11 +256,12 @@ void CharacterSelect::ChangeCharacter(int _direction) {
         currentSortIndex = currentSortIndex - 1 < 0 ? kFigures - 1 : currentSortIndex - 1;
         for (Vec3& target : targetPositions) target.x += xSize;
         const int s = selectedCharacter;
-        selectedCharacter = s - 1;
+        selectedCharacter = s - 1;  // s > 0 here
         // The figure that stood at the right end slides out and will come back at the left for
         // character s - 4; it takes that sprite now, its tint when the slide ends.
         itemToMove = currentSortIndex + 4 < kFigures ? currentSortIndex + 4 : currentSortIndex - 3;
-        if (SceneObject* o = Figure(itemToMove)) o->SetActive(InList(s - 4) && WearSprite(itemToMove, s - 4));
+        const int coming = Neighbour(s, -4);
+        if (SceneObject* o = Figure(itemToMove)) o->SetActive(InList(coming) && WearSprite(itemToMove, coming));
         switching = true;
     }
 
@@ -265,9 +276,10 @@ void CharacterSelect::ChangeCharacter(int _direction) {
         if (currentSortIndex >= kFigures) currentSortIndex = 0;
         for (Vec3& target : targetPositions) target.x -= xSize;
         const int s = selectedCharacter;
-        selectedCharacter = s + 1;
+        selectedCharacter = s + 1;  // s < totalCharacters - 1 here
         itemToMove = currentSortIndex - 4 >= 0 ? currentSortIndex - 4 : currentSortIndex + 3;
-        if (SceneObject* o = Figure(itemToMove)) o->SetActive(InList(s + 4) && WearSprite(itemToMove, s + 4));
+        const int coming = Neighbour(s, 4);
+        if (SceneObject* o = Figure(itemToMove)) o->SetActive(InList(coming) && WearSprite(itemToMove, coming));
         switching = true;
     }
 
@@ -291,10 +303,10 @@ void CharacterSelect::EndSlide() {
     int arriving = -1;
     if (stepDir < 0.0f) {
         itemToMove = currentSortIndex - 4 >= 0 ? currentSortIndex - 4 : currentSortIndex + 3;
-        arriving = selectedCharacter + 3;
+        arriving = Neighbour(selectedCharacter, 3);
     } else if (stepDir > 0.0f) {
         itemToMove = currentSortIndex + 4 < kFigures ? currentSortIndex + 4 : currentSortIndex - 3;
-        arriving = selectedCharacter - 3;
+        arriving = Neighbour(selectedCharacter, -3);
     }
     if (stepDir != 0.0f) {
         const Vec3 end{stepDir * xSize * -3.0f, yPos, 0.0f};

@@ -169,6 +169,14 @@ void DataManager::LogOddities() {
         _userData->selectedLevel = 0;
         currentLevel = 0;
     }
+    // Any Int32 may stand in the file; the climb and the carousel count from the current
+    // character, so one outside the list wears character 0, the one unlocked from the start.
+    // Memory only, as above.
+    if (_userData && _userData->currentCharacter != 0 && !listCharacterData.InRange(_userData->currentCharacter)) {
+        log.Write("data: the current character " + std::to_string(_userData->currentCharacter) + " lies outside the " +
+                  std::to_string(listCharacterData.Count()) + " characters; wearing character 0");
+        _userData->currentCharacter = 0;
+    }
 }
 
 // Files ---------------------------------------------------------------------------------------

@@ -1,10 +1,11 @@
 // The platform's generic list, as the save files hold it: the items, a capacity and a change
 // counter that behave as the .NET list's do. A new list has capacity 0; adding to a full list
 // grows it to 4, then doubles it; the counter goes up by one at each add, insert, removal,
-// clear (even of an empty list) and item replacement. Changing a member of an item in place
-// is not a change of the list. A loaded list keeps the capacity and counter it was read with;
-// the capacity is only a number (no storage is reserved for it), so a file's spare room costs
-// nothing to keep and is written back as it was.
+// clear (even of an empty list) and item replacement, wrapping from the largest Int32 to the
+// smallest as .NET's unchecked int does (a file may hold any counter). Changing a member of an
+// item in place is not a change of the list. A loaded list keeps the capacity and counter it
+// was read with; the capacity is only a number (no storage is reserved for it), so a file's
+// spare room costs nothing to keep and is written back as it was.
 #pragma once
 
 #include <cstdint>
@@ -44,26 +45,26 @@ public:
 
     void Set(std::int32_t i, T value) {
         items_.at(Index(i)) = std::move(value);
-        ++version_;
+        Changed();
     }
     void Add(T value) {
         Grow();
         items_.push_back(std::move(value));
-        ++version_;
+        Changed();
     }
     void Insert(std::int32_t i, T value) {
         if (i < 0 || i > Count()) throw std::out_of_range("RecordList::Insert: index out of range");
         Grow();
         items_.insert(items_.begin() + i, std::move(value));
-        ++version_;
+        Changed();
     }
     void RemoveAt(std::int32_t i) {
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(Index(i)));
-        ++version_;
+        Changed();
     }
     void Clear() {
         items_.clear();
-        ++version_;
+        Changed();
     }
 
 private:
@@ -71,6 +72,7 @@ private:
         if (!InRange(i)) throw std::out_of_range("RecordList: index out of range");
         return static_cast<size_t>(i);
     }
+    void Changed() { version_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(version_) + 1u); }
     void Grow() {
         if (Count() < capacity_) return;
         // Doubling stops at the largest Int32, as an array's length does.

@@ -3,6 +3,10 @@
 
 #include <filesystem>
 #include <map>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "support/run_game.hpp"
@@ -100,6 +104,90 @@ TEST(CommandLineTest, AnUnusableOutputPathIsRefusedBeforeTheFirstFrame) {
         EXPECT_FALSE(std::filesystem::exists(dir.File("data"))) << "the run started";
         EXPECT_FALSE(std::filesystem::exists(dir.File("s.json")));
         EXPECT_EQ(test::ReadFile(dir.File("keep.txt")), "keep\n");
+    }
+}
+
+// What sits at a name, as lstat sees it (a link is not followed).
+mode_t TypeAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// An output that exists and is not a regular file is refused before the run and left as it
+// is: a rename over it would replace a device node (as root, even /dev/full) with a file, and
+// opening a pipe for writing waits for a reader forever. Every node here lives in the test's
+// own folder; the device is a copy of /dev/null's numbers, made where mknod is allowed.
+TEST(CommandLineTest, AnOutputThatIsADevicePipeOrSocketIsRefusedAndLeftAsItIs) {
+    test::TempDir dir;
+    struct Node {
+        const char* name;
+        mode_t type;
+        const char* said;
+    };
+    std::vector<Node> nodes = {{"pipe", S_IFIFO, "is a named pipe, not a regular file"},
+                               {"sock", S_IFSOCK, "is a socket, not a regular file"}};
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string at = dir.File("sock");
+        ASSERT_LT(at.size(), sizeof addr.sun_path);
+        at.copy(addr.sun_path, at.size());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);  // the socket file stays
+    }
+    if (::mknod(dir.File("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        nodes.push_back({"null", S_IFCHR, "is a device, not a regular file"});
+    for (const Node& node : nodes) {
+        const std::string path = dir.File(node.name);
+        const std::vector<std::pair<std::string, std::string>> outputs = {
+            {"--state", path}, {"--record", path}, {"--audio-out", path}, {"--screenshot", "1:" + path}};
+        for (const auto& [option, value] : outputs) {
+            SCOPED_TRACE(option + " " + node.name);
+            const auto run =
+                RunGameBinary({"--headless", "--frames", "2", "--data-dir", dir.File("data"), option, value});
+            ExpectOneRefusalLine(run, 2);
+            EXPECT_NE(run.err.find(path + ": " + node.said), std::string::npos) << run.err;
+            EXPECT_EQ(TypeAt(path), node.type) << "replaced";
+            EXPECT_FALSE(std::filesystem::exists(dir.File("data"))) << "the run started";
+            EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        }
+    }
+}
+
+// A link given as an output is replaced itself, as a rename does: the file it points at keeps
+// its bytes. A link planted at PATH.tmp is not written through either.
+TEST(CommandLineTest, AnOutputThatIsALinkIsReplacedAndItsTargetNeverWritten) {
+    test::TempDir dir;
+    auto plant = [&](const std::string& link) {
+        std::FILE* f = std::fopen(dir.File("target").c_str(), "w");
+        std::fputs("keep\n", f);
+        std::fclose(f);
+        std::filesystem::remove(dir.File(link));
+        std::filesystem::create_symlink(dir.File("target"), dir.File(link));
+    };
+    struct Case {
+        std::string option, value, link;
+    };
+    const Case cases[] = {
+        {"--state", dir.File("out"), "out"},
+        {"--state", dir.File("out"), "out.tmp"},
+        {"--record", dir.File("out"), "out"},
+        {"--audio-out", dir.File("out"), "out"},
+        {"--screenshot", "1:" + dir.File("out"), "out"},
+        {"--screenshot", "1:" + dir.File("out"), "out.tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option + " with a link at " + c.link);
+        std::filesystem::remove(dir.File("out"));
+        plant(c.link);
+        const auto run = RunGameBinary({"--headless", "--frames", "2", "--data-dir", dir.File("data"), c.option, c.value});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(TypeAt(dir.File("out")), S_IFREG);
+        EXPECT_GT(std::filesystem::file_size(dir.File("out")), 0u);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out.tmp")) || std::filesystem::is_symlink(dir.File("out.tmp")));
+        EXPECT_EQ(test::ReadFile(dir.File("target")), "keep\n") << "written through the link";
     }
 }
 

@@ -89,7 +89,7 @@ TEST(HeadlessRunTest, ARecordingReplaysToTheSameInput) {
     TempDir dir;
     {
         std::ofstream r(dir.File("in.txt"));
-        r << "2 touch 0.25 0.75\n7 key Left\n";
+        r << "2 touch 0.25 0.75\n7 key Left\n8 key Left_Shift\n";
     }
     const auto run = RunGameBinary({"--headless", "--frames", "10", "--data-dir", dir.File("d"), "--replay",
                                     dir.File("in.txt"), "--record", dir.File("out.txt")});
@@ -97,6 +97,7 @@ TEST(HeadlessRunTest, ARecordingReplaysToTheSameInput) {
     const std::string recorded = ReadFile(dir.File("out.txt"));
     EXPECT_NE(recorded.find("2 touch 0.250000 0.750000\n"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("7 key Left\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("8 key Left_Shift\n"), std::string::npos) << recorded;  // pressed as "Left Shift"
 }
 
 }  // namespace

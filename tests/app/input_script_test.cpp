@@ -1,6 +1,9 @@
 // The text format of --record and --replay.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/input_script.hpp"
 #include "platform/core/input.hpp"
 #include "platform/video/button.hpp"
@@ -31,8 +34,20 @@ TEST(InputScriptTest, AByteOrderMarkAtTheStartIsSkipped) {
     EXPECT_EQ((*events)[0].frame, 5);
 }
 
+TEST(InputScriptTest, KeyNamesAreTheKeyboardsWithASpaceWrittenAsAnUnderscore) {
+    std::string error;
+    const auto events = ParseInputScript("1 key Space\n2 key Left_Shift\n3 key _\n4 key WheelUp\n5 key Keypad_Enter\n"
+                                         "6 key Escape\n7 key 1\n8 key F11\n",
+                                         error);
+    ASSERT_TRUE(events.has_value()) << error;
+    std::vector<std::string> keys;
+    for (const InputEvent& e : *events) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Space", "Left Shift", "_", "WheelUp", "Keypad Enter", "Escape", "1", "F11"}));
+}
+
 TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
     using namespace std::string_literals;
+    const std::string kKeyNames = " (names as the keyboard gives them: A, Space, Escape, Left, Left_Shift, ...)";
     struct Case {
         std::string text;
         std::string error;
@@ -44,13 +59,25 @@ TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
         {"# c\n3 touch 1.5 0.5\n", "2: touch X and Y must be numbers from 0 to 1"},
         {"3 touch nan 0.5\n", "1: touch X and Y must be numbers from 0 to 1"},
         {"3 touch 0.5\n", "1: touch needs X and Y"},
+        {"3 touch 0.5 0.5 0.3\n", "1: touch takes X and Y only; extra \"0.3\""},
         {"3 swipe 0 0\n", "1: unknown event kind \"swipe\" (touch, key or button)"},
         {"3 key\n", "1: key needs one NAME"},
-        {"3 button a b\n", "1: button needs one NAME"},
+        {"3 key Left Shift\n", "1: key takes one NAME only; extra \"Shift\" (a space in a name is written _, as in Left_Shift)"},
+        {"3 button a b\n", "1: button takes one NAME only; extra \"b\""},
+        // Key names are the keyboard's, spelled as it gives them: a replay presses exactly those.
+        {"3 key Jump\n", "1: unknown key name \"Jump\"" + kKeyNames},
+        {"3 key \x01\n", "1: unknown key name \"\\x01\"" + kKeyNames},
+        {"3 key space\n", "1: key name \"space\" is written \"Space\""},
+        {"3 key left_shift\n", "1: key name \"left_shift\" is written \"Left_Shift\""},
+        {"3 key a\n", "1: key name \"a\" is written \"A\""},
         {"3\n", "1: missing event kind (touch, key or button)"},
         {"99999999999999999999 key A\n", "1: frame must be a whole number from 1, not \"99999999999999999999\""},
+        // A NUL anywhere in a line, a comment included, is named with its column.
+        {"1 key A\n7\0x key A\n"s, "2: NUL byte at column 2 (a replay is plain text)"},
+        {"3 touch 0.5\0 0.5\n"s, "1: NUL byte at column 12 (a replay is plain text)"},
+        {"3 key A # \0\n"s, "1: NUL byte at column 11 (a replay is plain text)"},
         // A bad token is quoted as a short excerpt, every byte of it visible.
-        {"1 key A\n7\0x key A\n"s, "2: frame must be a whole number from 1, not \"7\\x00x\""},
+        {"1 key A\n7\x7fx key A\n", "2: frame must be a whole number from 1, not \"7\\x7Fx\""},
         {"1 key A\n\xEF\xBB\xBF" "2 key A\n", "2: frame must be a whole number from 1, not \"\\xEF\\xBB\\xBF2\""},
         {"3 " + std::string(1 << 20, 'z') + "\n",
          "1: unknown event kind \"" + std::string(32, 'z') + "...\" (touch, key or button)"},

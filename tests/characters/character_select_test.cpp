@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "characters/characters_state.hpp"
 #include "climb/climb_scene.hpp"
+#include "data/save_format.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/storage/data_folder.hpp"
 #include "platform/video/button.hpp"
 #include "platform/video/sprite_renderer.hpp"
 #include "ui/ui_control.hpp"
@@ -295,6 +298,45 @@ TEST_F(CarouselTest, TooFewSpritesOrACurrentCharacterPastTheListHideFiguresAndLo
     Settle();
     EXPECT_EQ(cs().selectedCharacter, 49);
     EXPECT_EQ(count("is not among the 42 characters"), 1);
+}
+
+// The row counts places out from whatever index the climb hands it; at the ends of the int
+// range that must not overflow. The row stays empty and moves one step toward the list.
+TEST_F(CarouselTest, ACurrentCharacterAtAnEndOfTheIntRangeShowsAnEmptyRow) {
+    const struct {
+        int current, afterPresses;
+    } cases[] = {{std::numeric_limits<int>::max(), std::numeric_limits<int>::max() - 1},
+                 {std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        OpenOn(c.current);
+        cs().SelectLeft();
+        Settle();
+        cs().SelectRight();
+        Settle();
+        EXPECT_EQ(cs().selectedCharacter, c.afterPresses);
+        for (const SceneObject* figure : cs().characterObjects) EXPECT_FALSE(figure->activeSelf());
+    }
+}
+
+// The same extremes read from zmain.dat: the load repairs them, so the climb and the row begin
+// at character 0.
+TEST(CarouselLoadTest, ASavedCurrentCharacterAtAnEndOfTheIntRangeOpensOnCharacterZero) {
+    for (const int saved : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(saved);
+        test::SceneTest t;
+        RegisterGameScenes(t.engine, GameSettings{});
+        t.engine.dataFolder().WriteAtomic("/zmain.dat", SaveFormat::Encode(UserData{saved, 0, 0, 0}));
+        t.engine.LoadSceneNow("Boot");
+        t.Run(2);
+        ASSERT_EQ(t.engine.sceneName(), "Main");
+        ASSERT_NE(CharacterSelect::instance, nullptr);
+        EXPECT_EQ(GameControl::instance->currentCharacter, 0);
+        CharacterSelect::instance->ActivateCharacterSelect();
+        EXPECT_EQ(CharacterSelect::instance->selectedCharacter, 0);
+        EXPECT_TRUE(CharacterSelect::instance->Figure(3)->activeSelf());
+        EXPECT_FALSE(CharacterSelect::instance->Figure(2)->activeSelf());
+    }
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ TEST(RecordList, CapacityAndChangeCounterFollowTheDotNetList) {
     EXPECT_EQ(l.version(), 14);
     EXPECT_EQ(l.capacity(), 16) << "clearing keeps the capacity";
     EXPECT_THROW(l.RemoveAt(0), std::out_of_range);
+
+    // A file may hold any counter; like .NET's unchecked int it wraps past the largest Int32.
+    auto loaded = RecordList<HeightRecords>::Loaded({}, 4, 2147483647);
+    loaded.Add({false, 1});
+    EXPECT_EQ(loaded.version(), -2147483647 - 1);
 }
 
 TEST(SaveFormat, RecordsRoundTripWithCapacityAndCounter) {

@@ -198,6 +198,32 @@ TEST_F(StartupStages, ASelectedLevelOutsideTheListPlaysLevelZero) {
     }
 }
 
+// Any Int32 may stand in the file. One outside the character list wears character 0, as a
+// bad level plays level 0: said once, in memory only, the file as it was until the next save.
+TEST_F(StartupStages, ACurrentCharacterOutsideTheListWearsCharacterZero) {
+    const struct {
+        int saved, worn;
+    } cases[] = {{2147483647, 0}, {-2147483647 - 1, 0}, {-1, 0}, {42, 0}, {41, 41}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        FreshLaunch();
+        SecondLaunch();
+        const auto saved = SaveFormat::Encode(UserData{c.saved, 0, 3, 0});
+        Put("/zmain.dat", saved);
+        Boot();
+        EXPECT_TRUE(dm->validSetup);
+        const Strings expected = c.saved == c.worn ? Strings{}
+                                                   : Strings{"data: the current character " + std::to_string(c.saved) +
+                                                             " lies outside the 42 characters; wearing character 0"};
+        EXPECT_EQ(Lines("data: "), expected);
+        EXPECT_EQ(dm->getMainData()->currentCharacter, c.worn);
+        EXPECT_EQ(dm->getMainData()->selectedLevel, 3) << "the rest of the record stands";
+        EXPECT_EQ(Bytes("/zmain.dat"), saved);
+        dm->ChangeLevel(4);  // the next save of the record writes the repair
+        EXPECT_EQ(SaveFormat::DecodeUserData(Bytes("/zmain.dat")).currentCharacter, c.worn);
+    }
+}
+
 TEST_F(StartupStages, AWinOfALevelWithNoRecordRecordsNothing) {
     SecondLaunch();
     Put("/zlev.dat", SaveFormat::Encode(RecordList<LevelData>{}));

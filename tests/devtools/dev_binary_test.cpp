@@ -111,6 +111,27 @@ TEST(DevBinaryTest, ThreeShotsNumberedFromZeroAndARelaunchStartsAgain) {
     EXPECT_FALSE(std::filesystem::exists(data + "/handhold 3.png"));
 }
 
+// Links planted in the data folder under the names the game writes, the screenshot's
+// temporary file and the log (with a folder in the way of its rotation), are replaced by the
+// game's own files: the files they point at are never written.
+TEST(DevBinaryTest, PlantedLinksInTheDataFolderAreNeverWrittenThrough) {
+    TempDir dir;
+    const std::string data = dir.File("data");
+    std::filesystem::create_directories(data + "/handhold.log.1");
+    WriteText(data + "/handhold.log.1/inside", "x");
+    for (const char* name : {"handhold 0.png.tmp", "handhold.log"}) {
+        WriteText(dir.File(std::string("target of ") + name), "keep");
+        std::filesystem::create_symlink(dir.File(std::string("target of ") + name), data + "/" + name);
+    }
+    const nlohmann::json state = Play(dir, data, "5 key C\n", 6, {"--dev", "--size", "270x480", "--scene", "Empty"});
+    EXPECT_EQ(LogCount(state, "ScreenCaptured"), 1);
+    EXPECT_EQ(ReadPng(data + "/handhold 0.png").w, 270);
+    for (const char* name : {"handhold 0.png.tmp", "handhold.log"})
+        EXPECT_EQ(ReadFile(dir.File(std::string("target of ") + name)), "keep") << name;
+    EXPECT_FALSE(std::filesystem::is_symlink(data + "/handhold.log"));
+    EXPECT_NE(ReadFile(data + "/handhold.log").find("ScreenCaptured"), std::string::npos);
+}
+
 TEST(DevBinaryTest, WithoutDevTheKeysDoNothing) {
     TempDir dir;
     const std::string data = dir.File("data");

@@ -2,6 +2,7 @@
 // time, and the effects the climb itself spawns (a catch, a win).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -37,7 +38,11 @@ const std::vector<SceneObject*>& Pieces(const SceneObject& effect) {
 TEST(MainEffects, PoolsAreBuiltAtSetUpAndEverySceneLoadStartsAFreshInactivePool) {
     ClimbScene t;
     ASSERT_NE(ObjectPooler::Instance, nullptr);
-    const ObjectPooler* first = ObjectPooler::Instance;
+    // Serials, not addresses: the allocator may hand a freed object's memory to the next one.
+    const long long firstPooler = ObjectPooler::Instance->object().serial();
+    long long lastOldEffect = 0;
+    for (const char* tag : {"EffectWallDirt", "WinEffect", "EffectBlood"})
+        for (const SceneObject* o : Queue(tag)) lastOldEffect = std::max(lastOldEffect, o->serial());
     EXPECT_EQ(Queue("EffectWallDirt").size(), 6u);
     EXPECT_EQ(Queue("WinEffect").size(), 2u);
     EXPECT_EQ(Queue("EffectBlood").size(), 2u);
@@ -53,8 +58,11 @@ TEST(MainEffects, PoolsAreBuiltAtSetUpAndEverySceneLoadStartsAFreshInactivePool)
     t.gc().ResetScene();
     t.Run(2);
     ASSERT_NE(ObjectPooler::Instance, nullptr);
-    EXPECT_NE(ObjectPooler::Instance, first);
-    for (const char* tag : {"EffectWallDirt", "WinEffect", "EffectBlood"}) EXPECT_EQ(ActiveCount(Queue(tag)), 0) << tag;
+    EXPECT_GT(ObjectPooler::Instance->object().serial(), firstPooler);
+    for (const char* tag : {"EffectWallDirt", "WinEffect", "EffectBlood"}) {
+        EXPECT_EQ(ActiveCount(Queue(tag)), 0) << tag;
+        for (const SceneObject* o : Queue(tag)) EXPECT_GT(o->serial(), lastOldEffect) << tag << ": an old effect kept";
+    }
     EXPECT_EQ(t.engine.objectCount(), objects);  // the old pool went with its scene
 }
 

@@ -178,7 +178,9 @@ TEST(ObjectPooler, ConfigurationErrorsAreLoggedOnceAtSetUpAndBuildNothingWrong) 
 TEST(PoolQueue, KeepsFirstInFirstOutAcrossTheRingsEndAndWhenItGrows) {
     SceneTest t;
     SceneObject* o[4];
-    for (int i = 0; i < 4; ++i) o[i] = &t.engine.CreateObject("O" + std::to_string(i));
+    // (GCC 12 warns falsely of an overlapping copy in "O" + std::to_string(i) at -O3.)
+    const char* names[4] = {"O0", "O1", "O2", "O3"};
+    for (int i = 0; i < 4; ++i) o[i] = &t.engine.CreateObject(names[i]);
     PoolQueue q;
     q.Reserve(2);
     EXPECT_EQ(q.PopFront(), nullptr);

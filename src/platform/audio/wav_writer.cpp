@@ -6,8 +6,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <limits>
+#include <optional>
+
+#include "platform/storage/output_file.hpp"
 
 namespace hh {
 
@@ -21,13 +23,13 @@ std::string Reason(const std::string& path) { return path + ": " + std::strerror
 }  // namespace
 
 std::unique_ptr<WavWriter> WavWriter::Create(const std::string& path, int sampleRate, int channels, std::string& error) {
-    std::error_code ec;
     if (path.empty()) {
         error = "no file name";
         return nullptr;
     }
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a folder";
+    // Only a regular file, a new name or a link (replaced itself) is ever renamed over.
+    if (const std::optional<std::string> why = UnreplaceableReason(path)) {
+        error = path + ": " + *why;
         return nullptr;
     }
     std::string temp = path + ".tmp-XXXXXX";
@@ -140,12 +142,11 @@ bool WavWriter::Finish(std::string& error) {
         ok = false;
         error = Reason(path_);
     }
-    if (ok && std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-        ok = false;
-        error = Reason(path_);
+    if (!ok) {
+        std::remove(tempPath_.c_str());
+        return false;
     }
-    if (!ok) std::remove(tempPath_.c_str());
-    return ok;
+    return ReplaceWithTemp(tempPath_, path_, error);
 }
 
 }  // namespace hh

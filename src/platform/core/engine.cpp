@@ -19,8 +19,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     dataFolder_ = std::make_unique<DataFolder>(config_.dataDir.empty() ? DataFolder::DefaultPath() : config_.dataDir);
     if (!dataFolder_->Usable())
         log_.Write("engine: data folder " + dataFolder_->Path() + " is not usable");
-    else if (!log_.AttachFile(dataFolder_->FullPath("/handhold.log")))
-        log_.Write("engine: cannot write the log file in " + dataFolder_->Path());
+    else
+        log_.AttachFile(dataFolder_->FullPath("/handhold.log"));  // says itself why it cannot
     // Before anything reads a file: finish or discard an interrupted save.
     dataFolder_->SetLog(&log_);
     dataFolder_->Recover({PreferenceStore::kFileName});

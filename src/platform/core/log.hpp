@@ -27,8 +27,10 @@ public:
     // Starts copying lines to `path`. The file of the previous run, if any, is kept as
     // `path` + ".1" (replacing the one before it), so the log of a run that crashed survives
     // the next launch. Lines written before are copied too, so nothing logged during start-up
-    // is missing from the file. Returns false when the file cannot be opened; the log then
-    // keeps working without it.
+    // is missing from the file. Only a regular file is written: a link, a named pipe or a
+    // device node at `path` is removed (the name only) and a fresh file made, so nothing is
+    // written through it. Returns false, after a line saying why, when the file cannot be
+    // opened; the log then keeps working without it.
     bool AttachFile(const std::string& path);
 
     // Bounds the file: when a line would take it past `bytes`, the file is rewritten with a

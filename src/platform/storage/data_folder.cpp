@@ -40,6 +40,9 @@ struct Fd {
 };
 
 constexpr std::string_view kTempMark = ".tmp-";
+
+// A commit record names a handful of files in a few hundred bytes; a larger one is not ours.
+constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 constexpr size_t kTempRandom = 6;  // the XXXXXX that mkstemp fills with letters and digits
 
 bool IsTempOf(std::string_view file, std::string_view target) {
@@ -140,22 +143,37 @@ bool DataFolder::Exists(std::string_view name) const {
     return fs::is_regular_file(FullPath(name), ec);
 }
 
-std::optional<std::vector<std::uint8_t>> DataFolder::Read(std::string_view name, std::string* error) const {
+std::optional<std::vector<std::uint8_t>> DataFolder::Read(std::string_view name, std::string* error,
+                                                          std::size_t maxBytes) const {
     const std::string full = FullPath(name);
-    std::FILE* f = std::fopen(full.c_str(), "rb");
-    if (f == nullptr) {
-        if (error != nullptr) *error = full + ": " + std::strerror(errno);
+    auto fail = [&](const std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+        if (error != nullptr) *error = full + ": " + why;
         return std::nullopt;
-    }
+    };
+    // Non-blocking, so that a named pipe of this name does not wait for a writer before fstat
+    // refuses it; only a regular file is read (a device such as /dev/zero never ends).
+    Fd in;
+    in.fd = ::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in.fd < 0) return fail(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return fail("larger than " + std::to_string(maxBytes) + " bytes");
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     std::uint8_t chunk[8192];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        if (error != nullptr) *error = "read error: " + full;
-        return std::nullopt;
+    for (;;) {
+        const ssize_t n = ::read(in.fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("read error: " + std::string(std::strerror(errno)));
+        }
+        if (n == 0) break;
+        // Checked while reading too: the file may grow while it is read.
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+            return fail("larger than " + std::to_string(maxBytes) + " bytes");
+        bytes.insert(bytes.end(), chunk, chunk + n);
     }
     return bytes;
 }
@@ -284,7 +302,7 @@ void DataFolder::WriteTogether(const std::vector<NamedBytes>& files) const {
 
 void DataFolder::FinishCommit() const {
     if (!Exists(kCommitRecord)) return;
-    const auto bytes = Read(kCommitRecord);
+    const auto bytes = Read(kCommitRecord, nullptr, kMaxRecordBytes);
     const auto entries = bytes ? ParseRecord(*bytes) : std::nullopt;
     if (!entries) {
         // Only a whole record is ever renamed into place, so this one is not ours (or was
@@ -294,7 +312,9 @@ void DataFolder::FinishCommit() const {
         return;
     }
     auto whole = [&](const std::string& name, const RecordEntry& e) {
-        const auto got = Read(name);
+        // Nothing longer than the record says is read: a whole file has exactly that size.
+        if (e.size > kMaxReadBytes) return false;
+        const auto got = Read(name, nullptr, static_cast<std::size_t>(e.size));
         return got && got->size() == e.size && HashOf(AsText(*got)) == e.hash;
     };
     std::vector<bool> waiting;
@@ -344,7 +364,7 @@ void DataFolder::Recover(std::initializer_list<std::string_view> ownNames) const
 int DataFolder::RemoveStaleTemps(std::initializer_list<std::string_view> names) const {
     // The files of a commit that is still to be completed are not stale.
     std::vector<std::string> waiting;
-    if (const auto bytes = Exists(kCommitRecord) ? Read(kCommitRecord) : std::nullopt)
+    if (const auto bytes = Exists(kCommitRecord) ? Read(kCommitRecord, nullptr, kMaxRecordBytes) : std::nullopt)
         if (const auto entries = ParseRecord(*bytes))
             for (const RecordEntry& e : *entries) waiting.push_back(e.temp.substr(1));
     int removed = 0;

@@ -13,6 +13,7 @@
 // the new ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -78,8 +79,14 @@ public:
 
     bool Exists(std::string_view name) const;
 
-    // The whole file, or nothing with `error` set to a reason.
-    std::optional<std::vector<std::uint8_t>> Read(std::string_view name, std::string* error = nullptr) const;
+    // No file of the game comes near this: the saves are a few KiB, the preferences less.
+    static constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+
+    // The whole file, or nothing with `error` set to a reason. Only a regular file is read (a
+    // named pipe or a device is refused at once, never waited on), and one larger than
+    // `maxBytes` is refused.
+    std::optional<std::vector<std::uint8_t>> Read(std::string_view name, std::string* error = nullptr,
+                                                  std::size_t maxBytes = kMaxReadBytes) const;
 
     // Replaces `name` atomically with `bytes`. Throws StorageError on failure; the old file is
     // then untouched and no temporary file is left behind. (One exception: when only the

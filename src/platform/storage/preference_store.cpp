@@ -1,7 +1,9 @@
 #include "platform/storage/preference_store.hpp"
 
+#include <filesystem>
 #include <limits>
 #include <optional>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -35,39 +37,122 @@ std::string DamagedCopy(int n) {
                   : std::string(PreferenceStore::kDamagedName) + "." + std::to_string(n);
 }
 
+// `text` cut to kExcerptBytes, then "..." when anything was cut. The cut never splits a UTF-8
+// sequence, so the log line stays valid text.
+std::string Excerpt(const std::string& text) {
+    if (text.size() <= PreferenceStore::kExcerptBytes) return text;
+    std::size_t cut = PreferenceStore::kExcerptBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
+// A key or value as JSON text, for a log line. Bad UTF-8 (which the parser refuses anyway)
+// is replaced rather than thrown over.
+std::string Shown(const nlohmann::json& v) {
+    return Excerpt(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// A parse that only tracks nesting, run before the file is turned into a tree: dumping the
+// tree (as the log line of a dropped value does) recurses once per level, so a value nested
+// 100,000 deep would overflow the stack there. The library's parser itself keeps its levels on the heap, so this pass is safe
+// on any depth; it stops at the first level past kMaxDepth.
+class DepthCheck : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool tooDeep = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Enter() {
+        tooDeep = ++depth_ > PreferenceStore::kMaxDepth;
+        return !tooDeep;
+    }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+    int depth_ = 0;
+};
+
+// Why `bytes` cannot be read as a preference file at all, or nothing when it is a JSON object
+// within the bounds (its values may still be bad).
+std::optional<std::string> WholeFileDamage(const std::vector<std::uint8_t>& bytes, nlohmann::json& doc) {
+    if (bytes.size() > PreferenceStore::kMaxFileBytes)
+        return "larger than " + std::to_string(PreferenceStore::kMaxFileBytes) + " bytes";
+    DepthCheck depth;
+    const bool wellFormed = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &depth);
+    if (depth.tooDeep) return "nested deeper than " + std::to_string(PreferenceStore::kMaxDepth) + " levels";
+    if (!wellFormed) return "not a JSON object";
+    doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return "not a JSON object";
+    return std::nullopt;
+}
+
 }  // namespace
 
 void PreferenceStore::Load() {
     if (!folder_.Exists(kFileName)) return;
-    std::string error;
-    const auto bytes = folder_.Read(kFileName, &error);
-    if (!bytes) {
-        readFailed_ = true;
-        log_.Write("prefs: could not read the preference file (" + error +
-                   "); running on defaults and leaving the file as it is");
-        return;
-    }
-    const nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
     std::string reason;
-    if (doc.is_discarded() || !doc.is_object()) {
-        reason = "not a JSON object";
+    // A file too large is damaged without reading it. (One that grows after this check is
+    // caught after the read.) When the size cannot be had, Read says why.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(folder_.FullPath(kFileName), ec);
+    if (!ec && size > kMaxFileBytes) {
+        reason = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
     } else {
-        int dropped = 0;
-        for (const auto& [key, value] : doc.items()) {
-            if (const auto v = Int32Of(value)) {
-                values_[key] = *v;
-            } else {
-                log_.Write("prefs: dropped \"" + key + "\": " + value.dump() + " is not a 32-bit integer");
-                ++dropped;
-            }
+        std::string error;
+        const auto bytes = folder_.Read(kFileName, &error);
+        if (!bytes) {
+            readFailed_ = true;
+            log_.Write("prefs: could not read the preference file (" + error +
+                       "); running on defaults and leaving the file as it is");
+            return;
         }
-        if (dropped == 0) return;
-        reason = std::to_string(dropped) + (dropped == 1 ? " value" : " values") + " dropped";
+        nlohmann::json doc;
+        if (const auto damage = WholeFileDamage(*bytes, doc)) {
+            reason = *damage;
+        } else {
+            int bad = 0;
+            std::size_t overLimit = 0;
+            for (const auto& [key, value] : doc.items()) {
+                const auto v = Int32Of(value);
+                if (!v) {
+                    if (++bad <= kMaxDropLines)
+                        log_.Write("prefs: dropped " + Shown(key) + ": " + Shown(value) + " is not a 32-bit integer");
+                } else if (values_.size() < kMaxKeys) {
+                    values_[key] = *v;
+                } else {
+                    ++overLimit;
+                }
+            }
+            if (bad > kMaxDropLines)
+                log_.Write("prefs: dropped " + std::to_string(bad - kMaxDropLines) +
+                           " more values that are not 32-bit integers");
+            if (overLimit > 0)
+                log_.Write("prefs: dropped " + std::to_string(overLimit) + " more keys past the first " +
+                           std::to_string(kMaxKeys) + " (the game uses about ten)");
+            const std::size_t dropped = static_cast<std::size_t>(bad) + overLimit;
+            if (dropped == 0) return;
+            reason = std::to_string(dropped) + (dropped == 1 ? " value" : " values") + " dropped";
+        }
     }
     const bool kept = KeepAside();
     log_.Write("prefs: damaged preference file (" + reason + "); " +
                (kept ? std::string("kept as ") + (kDamagedName + 1) : std::string("could not move it aside")) +
-               (values_.empty() ? "; starting empty" : "; keeping " + std::to_string(values_.size()) + " keys"));
+               (values_.empty() ? "; starting empty"
+                                : "; keeping " + std::to_string(values_.size()) + (values_.size() == 1 ? " key" : " keys")));
     // The good keys are written back at once, in place of the file just moved aside. A file that
     // could not be moved aside is not overwritten until a value changes.
     dirty_ = kept && !values_.empty();

@@ -1,12 +1,16 @@
 // The preference store: 32-bit integers under string keys, kept in one JSON file in the data
 // folder ("prefs.json"). Changes are written (atomically) by Flush at the end of each frame in
-// which a value changed; lazy changes wait for a later write (see SetInt). A damaged file is logged and kept aside as "prefs.json.damaged" (the
-// copies of earlier damaged files move to ".damaged.1" and so on, kDamagedCopies in all); the
-// store keeps every key whose value is a 32-bit integer and drops the others, one log line each.
+// which a value changed; lazy changes wait for a later write (see SetInt). A damaged file is
+// logged and kept aside as "prefs.json.damaged" (the copies of earlier damaged files move to
+// ".damaged.1" and so on, kDamagedCopies in all); the store keeps every key whose value is a
+// 32-bit integer and drops the others, one log line each (up to kMaxDropLines, then one line
+// for the rest), and keeps at most kMaxKeys keys. A file larger than kMaxFileBytes or nested
+// deeper than kMaxDepth is damaged as a whole: it is kept aside and the store starts empty.
 // A file that exists but cannot be read is not damaged: it stays where it is, the store runs on
 // defaults and never writes over it in this run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,6 +26,21 @@ public:
     static constexpr const char* kFileName = "/prefs.json";
     static constexpr const char* kDamagedName = "/prefs.json.damaged";
     static constexpr int kDamagedCopies = 5;
+
+    // Bounds on what is read. The game's own file is one flat object of about ten keys, well
+    // under 1 KiB; a file past any of these was not written by the game.
+    // 1 MiB: a thousand times the real file, yet small enough that reading, parsing and
+    // writing back what is kept costs nothing noticeable at start.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+    // Levels of nesting, the top object being 1. The game writes 1; the bound keeps the JSON
+    // library's recursive dump and destruction far from the stack's end.
+    static constexpr int kMaxDepth = 64;
+    // Keys kept from a file, the first in byte order of their names; the rest are dropped.
+    static constexpr std::size_t kMaxKeys = 64;
+    // Dropped values named one line each; any more are counted in one line.
+    static constexpr int kMaxDropLines = 16;
+    // A key or value shown in a log line is cut to this many bytes, then "...".
+    static constexpr std::size_t kExcerptBytes = 40;
 
     PreferenceStore(DataFolder& folder, Log& log);
 

@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
+#include <unistd.h>
+
+#include "platform/storage/output_file.hpp"
 #include "platform/video/headless_backend.hpp"
 #include "platform/video/web_backend.hpp"
 #include "platform/video/windowed_backend.hpp"
@@ -47,19 +50,30 @@ bool Backend::SaveRendererPng(SDL_Renderer* renderer, const std::string& path, s
         auto* row = static_cast<Uint8*>(shot->pixels) + y * shot->pitch;
         for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
     }
+    // PATH.tmp is made fresh (a planted link of that name is removed, never written through),
+    // and the rename replaces only a regular file or a link.
     const std::string temp = path + ".tmp";
-    const int saved = IMG_SavePNG(shot, temp.c_str());
+    const int fd = CreateFreshFile(temp);
+    std::FILE* const file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+        const std::string why = std::strerror(errno);
+        SDL_FreeSurface(shot);
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(temp.c_str());
+        }
+        return fail("cannot write " + temp + ": " + why);
+    }
+    SDL_RWops* const out = SDL_RWFromFP(file, SDL_TRUE);  // closes `file` with itself
+    if (out == nullptr) std::fclose(file);
+    const int saved = out != nullptr ? IMG_SavePNG_RW(shot, out, 1) : -1;
     SDL_FreeSurface(shot);
     if (saved != 0) {
         std::remove(temp.c_str());
         return fail("cannot write " + temp + ": " + IMG_GetError());
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::remove(temp.c_str());
-        return fail("cannot replace " + path + ": " + ec.message());
-    }
+    std::string why;
+    if (!ReplaceWithTemp(temp, path, why)) return fail("cannot replace " + why);
     return true;
 }
 

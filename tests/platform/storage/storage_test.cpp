@@ -2,16 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/data_folder.hpp"
 #include "platform/storage/preference_store.hpp"
+#include "support/run_game.hpp"
 #include "support/scene_test.hpp"
 #include "support/temp_dir.hpp"
 
@@ -23,6 +29,48 @@ using test::TempDir;
 std::string ReadText(const DataFolder& f, const char* name) {
     const auto bytes = f.Read(name);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
+}
+
+// Runs `body` in a child process; true when it ends by itself with status 0. Planted pipes
+// would block the child, not the suite: the parent polls for the end and, after a minute that
+// a passing body never comes near, kills the child and reports it stuck.
+bool EndsInAChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "still blocked after a minute";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Puts `what` at `path`: "pipe" (a named pipe), "zero" (a link to /dev/zero, only ever read),
+// "link" (a link to `linkTarget`), "folder" (holding one file), or else a file of that text.
+void Plant(const std::string& path, const std::string& what, const std::string& linkTarget = "") {
+    if (what == "pipe") {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+    } else if (what == "zero") {
+        std::filesystem::create_symlink("/dev/zero", path);
+    } else if (what == "link") {
+        std::filesystem::create_symlink(linkTarget, path);
+    } else if (what == "folder") {
+        std::filesystem::create_directory(path);
+        std::ofstream(path + "/inside") << "x";
+    } else {
+        std::ofstream(path, std::ios::binary) << what;
+    }
+}
+
+mode_t TypeAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
 int FilesIn(const std::string& dir) {
@@ -137,6 +185,12 @@ TEST(DataFolderTest, RecoverFollowsOnlyAWholeCommitOfItsOwnFiles) {
         {"whole", "{\"files\": [" + entry("/a.dat", "/a.dat.tmp-Ab12Cd", "new") + "]}", "new", "new"},
         {"not JSON", "{\"files\": [", "new", "old"},
         {"a torn temporary file", "{\"files\": [" + entry("/a.dat", "/a.dat.tmp-Ab12Cd", "new") + "]}", "ne", "old"},
+        {"a damaged temporary file of the right size", "{\"files\": [" + entry("/a.dat", "/a.dat.tmp-Ab12Cd", "new") + "]}",
+         "nex", "old"},
+        {"a second entry without its hash",
+         "{\"files\": [" + entry("/a.dat", "/a.dat.tmp-Ab12Cd", "new") +
+             ", {\"name\": \"/b.dat\", \"temp\": \"/b.dat.tmp-Ab12Cd\", \"size\": 3}]}",
+         "new", "old"},
         {"a name outside the folder", "{\"files\": [" + entry("/../a.dat", "/../a.dat.tmp-Ab12Cd", "new") + "]}", "new", "old"},
         {"a temporary file of another name", "{\"files\": [" + entry("/a.dat", "/b.dat.tmp-Ab12Cd", "new") + "]}", "new", "old"},
     };
@@ -151,6 +205,68 @@ TEST(DataFolderTest, RecoverFollowsOnlyAWholeCommitOfItsOwnFiles) {
         EXPECT_EQ(ReadText(folder, "/a.dat"), c.result);
         EXPECT_EQ(FilesIn(dir.path()), 1) << "no record and no temporary file is left";
     }
+}
+
+// A pipe or a device planted as the commit record, its temporary file or its target never
+// blocks the start nor reads without end: only regular files are read, no longer than the
+// record says, and the commit is then discarded as one whose new contents are missing.
+TEST(DataFolderTest, RecoverNeverBlocksOnAPlantedPipeOrDevice) {
+    const std::string whole = "{\"files\": [{\"name\": \"/a.dat\", \"temp\": \"/a.dat.tmp-Ab12Cd\", \"size\": 3, "
+                              "\"hash\": \"2138d5192571b731\"}]}";  // FNV-1a of "new"
+    struct Case {
+        const char* name;
+        std::string record, temp, target;
+        const char* result;  // a.dat afterwards, or "pipe" when the planted pipe is still there
+    } cases[] = {
+        {"the temporary file a pipe", whole, "pipe", "old", "old"},
+        {"the temporary file linked to /dev/zero", whole, "zero", "old", "old"},
+        {"the target a pipe, the temporary file torn", whole, "ne", "pipe", "pipe"},
+        {"the target linked to /dev/zero, the temporary file torn", whole, "ne", "zero", "<missing>"},
+        {"the record a pipe", "pipe", "new", "old", "old"},
+        {"the record linked to /dev/zero", "zero", "new", "old", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Plant(dir.File("a.dat"), c.target);
+        Plant(dir.File("a.dat.tmp-Ab12Cd"), c.temp);
+        Plant(dir.File("commit.json"), c.record);
+        DataFolder folder(dir.path());
+        EXPECT_TRUE(EndsInAChild([&] {
+            folder.Recover({"/a.dat"});
+            return 0;
+        }));
+        if (std::string(c.result) == "pipe")
+            EXPECT_EQ(TypeAt(dir.File("a.dat")), S_IFIFO);
+        else
+            EXPECT_EQ(ReadText(folder, "/a.dat"), c.result);
+        EXPECT_EQ(TypeAt(dir.File("a.dat.tmp-Ab12Cd")), 0) << "the temporary file is left";
+    }
+}
+
+TEST(DataFolderTest, ReadTakesOnlyARegularFileUpToItsLimit) {
+    TempDir dir;
+    Plant(dir.File("pipe"), "pipe");
+    Plant(dir.File("zero"), "zero");
+    Plant(dir.File("folder"), "folder");
+    Plant(dir.File("big"), "0123456789");
+    DataFolder folder(dir.path());
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        const char* said;
+    } cases[] = {{"/pipe", DataFolder::kMaxReadBytes, "not a regular file"},
+                 {"/zero", DataFolder::kMaxReadBytes, "not a regular file"},
+                 {"/folder", DataFolder::kMaxReadBytes, "is a folder"},
+                 {"/big", 9, "larger than 9 bytes"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_TRUE(EndsInAChild([&] { return folder.Read(c.name, &error, c.limit) ? 1 : 0; }));
+        EXPECT_FALSE(folder.Read(c.name, &error, c.limit));
+        EXPECT_EQ(error, dir.path() + c.name + ": " + c.said);
+    }
+    EXPECT_EQ(folder.Read("/big", nullptr, 10)->size(), 10u) << "a file of exactly the limit is read";
 }
 
 TEST(DataFolderTest, AnUnwritableFolderRaisesAStorageError) {
@@ -241,6 +357,108 @@ TEST(PreferenceStoreTest, BadValuesAreDroppedOneByOneAndTheGoodKeysKept) {
     EXPECT_FALSE(reread.HasKey("IA"));
 }
 
+std::string Braces(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// {"k100000": 1, "k100001": 1, ...}: names whose byte order is their number's order.
+std::string ManyKeys(std::size_t n, const char* value = "1") {
+    std::string text = "{";
+    for (std::size_t i = 0; i < n; ++i) text += (i ? ", \"k" : "\"k") + std::to_string(100000 + i) + "\": " + value;
+    return text + "}";
+}
+
+// A file past the bounds on reading never crashes the store or makes it loop: it is kept aside
+// whole, the store keeps only what it can read safely, and what it writes back reads clean.
+TEST(PreferenceStoreTest, FilesPastTheReadingBoundsAreKeptAsideWholeAndReadSafely) {
+    using P = PreferenceStore;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool damaged;
+        std::size_t kept;
+        std::string logged;  // a part of one line, or "" for no line at all
+    };
+    const std::string pad(2u << 20, 'x');
+    const Case cases[] = {
+        {"nested 100,000 deep", R"({"Sound": 1, "x": )" + Braces(100000) + "}", true, 0,
+         "(nested deeper than 64 levels); kept as prefs.json.damaged; starting empty"},
+        {"one level too deep", R"({"Sound": 1, "x": )" + Braces(P::kMaxDepth) + "}", true, 0, "nested deeper than 64"},
+        {"as deep as allowed", R"({"Sound": 1, "x": )" + Braces(P::kMaxDepth - 1) + "}", true, 1,
+         "(1 value dropped); kept as prefs.json.damaged; keeping 1 key"},
+        {"2 MiB", R"({"Sound": 1, "pad": ")" + pad + "\"}", true, 0,
+         "(larger than 1048576 bytes); kept as prefs.json.damaged; starting empty"},
+        {"a valid file of as many keys as are kept", ManyKeys(P::kMaxKeys), false, P::kMaxKeys, ""},
+        {"5000 keys", ManyKeys(5000), true, P::kMaxKeys, "prefs: dropped 4936 more keys past the first 64"},
+        {"100 bad values", ManyKeys(100, "true"), true, 0, "prefs: dropped 84 more values that are not 32-bit integers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        { std::ofstream(dir.File("prefs.json"), std::ios::binary) << c.text; }
+        DataFolder folder(dir.path());
+        Log log;
+        log.SetEchoToStderr(false);
+        std::map<std::string, std::int32_t, std::less<>> kept;
+        {
+            PreferenceStore prefs(folder, log);
+            kept = prefs.values();
+            EXPECT_EQ(kept.size(), c.kept);
+            if (c.kept == P::kMaxKeys) {  // the first in order are the ones kept
+                EXPECT_TRUE(prefs.HasKey("k100000"));
+                EXPECT_TRUE(prefs.HasKey("k100063"));
+            }
+            prefs.Flush();
+        }
+        if (c.logged.empty())
+            EXPECT_TRUE(log.Lines().empty());
+        else
+            EXPECT_TRUE(Logged(log, c.logged)) << (log.Lines().empty() ? "no line" : log.Lines().back());
+        EXPECT_LE(log.Lines().size(), std::size_t{P::kMaxDropLines + 3});
+        if (c.damaged) {
+            EXPECT_TRUE(ReadText(folder, "/prefs.json.damaged") == c.text) << "the damaged file is kept whole";
+            EXPECT_EQ(folder.Exists("/prefs.json"), c.kept > 0);
+        } else {
+            EXPECT_FALSE(folder.Exists("/prefs.json.damaged"));
+            EXPECT_TRUE(ReadText(folder, "/prefs.json") == c.text) << "a clean file is not rewritten";
+        }
+        const std::size_t linesBefore = log.Lines().size();
+        PreferenceStore reread(folder, log);
+        EXPECT_EQ(reread.values(), kept);
+        EXPECT_EQ(log.Lines().size(), linesBefore) << log.Lines().back();
+        EXPECT_FALSE(folder.Exists("/prefs.json.damaged.1"));
+    }
+}
+
+// A dropped key or value is shown in its log line only as a short excerpt, never split inside
+// a UTF-8 sequence.
+TEST(PreferenceStoreTest, ADroppedKeyOrValueIsShownAsAShortExcerpt) {
+    const std::string big(500000, 'v');
+    const std::string e39 = std::string(39, 'v');
+    std::string accents;
+    for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";  // é, two bytes each
+    std::string accents19;
+    for (int i = 0; i < 19; ++i) accents19 += "\xC3\xA9";
+    const struct {
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {R"({"Sound": ")" + big + R"("})", R"(prefs: dropped "Sound": ")" + e39 + "... is not a 32-bit integer"},
+        {R"({")" + big + R"(": "on"})", R"(prefs: dropped ")" + e39 + R"(...: "on" is not a 32-bit integer)"},
+        {R"({"Sound": [")" + big + R"("]})", R"(prefs: dropped "Sound": [")" + std::string(38, 'v') + "... is not a 32-bit integer"},
+        {R"({"Sound": ")" + accents + R"("})", R"(prefs: dropped "Sound": ")" + accents19 + "... is not a 32-bit integer"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        { std::ofstream(dir.File("prefs.json"), std::ios::binary) << c.file; }
+        DataFolder folder(dir.path());
+        Log log;
+        log.SetEchoToStderr(false);
+        PreferenceStore prefs(folder, log);
+        ASSERT_EQ(log.Lines().size(), 2u);
+        EXPECT_EQ(log.Lines().front(), c.line);
+        EXPECT_TRUE(ReadText(folder, "/prefs.json.damaged") == c.file);
+    }
+}
+
 TEST(PreferenceStoreTest, DamagedCopiesAreNumberedAndOnlyTheNewestFiveKept) {
     TempDir dir;
     DataFolder folder(dir.path());
@@ -328,6 +546,38 @@ TEST(LogTest, TheFileStaysUnderItsLimitAndKeepsTheNewestLines) {
     EXPECT_EQ(lines.back(), "line 499");
     EXPECT_EQ(lines[lines.size() - 2], "line 498");
     EXPECT_EQ(log.Lines().size(), 501u) << "memory keeps every line";
+}
+
+// A link, a pipe or a device node planted as handhold.log, with or without a folder in the way
+// of the rotation, is never written through and never blocks: the name gets a fresh file.
+TEST(LogTest, APlantedLogNameIsReplacedNeverWrittenThroughOrWaitedOn) {
+    for (const char* log : {"link", "pipe"}) {
+        for (const char* dotOne : {"folder", ""}) {
+            SCOPED_TRACE(std::string(log) + (*dotOne ? " with a folder as handhold.log.1" : ""));
+            TempDir dir;
+            Plant(dir.File("target"), "keep");
+            Plant(dir.File("handhold.log"), log, dir.File("target"));
+            if (*dotOne) Plant(dir.File("handhold.log.1"), dotOne);
+            EXPECT_TRUE(EndsInAChild([&] {
+                Log l;
+                l.SetEchoToStderr(false);
+                if (!l.AttachFile(dir.File("handhold.log"))) return 1;
+                l.Write("this run");
+                return 0;
+            }));
+            EXPECT_EQ(test::ReadFile(dir.File("target")), "keep");
+            ASSERT_EQ(TypeAt(dir.File("handhold.log")), S_IFREG);
+            const std::string text = test::ReadFile(dir.File("handhold.log"));
+            EXPECT_NE(text.find("this run\n"), std::string::npos) << text;
+            if (*dotOne)
+                EXPECT_NE(text.find("log: the previous log could not be kept as " + dir.File("handhold.log.1")),
+                          std::string::npos)
+                    << text;
+            else
+                EXPECT_EQ(TypeAt(dir.File("handhold.log.1")), std::string(log) == "link" ? S_IFLNK : S_IFIFO)
+                    << "the old name moved aside as it was";
+        }
+    }
 }
 
 }  // namespace
