@@ -211,11 +211,8 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
     }
 
     if (!options.recordPath.empty()) {
-        // The recording is written as the run goes, straight into its file: a link of that
-        // name is removed first so that, as with the other outputs, the link itself is
-        // replaced and the file it points at is never written.
-        struct stat st {};
-        if (::lstat(options.recordPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(options.recordPath.c_str());
+        // The recording is written as the run goes, straight into its file, so that a run that
+        // crashes still leaves what led to it (InputRecorder::Open makes the file fresh).
         std::string error;
         session->recorder_ = InputRecorder::Open(options.recordPath, error);
         if (!session->recorder_) {

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/core/engine.hpp"
 #include "platform/core/input.hpp"
+#include "platform/storage/output_file.hpp"
 #include "platform/video/button.hpp"
 #include "platform/video/key_names.hpp"
 
@@ -190,9 +193,13 @@ void ReplayPlayer::Feed(long long frame, Engine& engine) {
 }
 
 std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    // A fresh file in place of whatever held the name: a link is replaced, never written
+    // through (devices, pipes and folders were refused before the run).
+    const int fd = CreateFreshFile(path);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (f == nullptr) {
         error = path + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
         return nullptr;
     }
     std::fputs("# handhold input recording: FRAME touch X Y | FRAME key NAME\n", f);

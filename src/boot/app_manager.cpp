@@ -1,9 +1,11 @@
 #include "boot/app_manager.hpp"
 
+#include "boot/boot_failure_notice.hpp"
 #include "boot/ui_boot.hpp"
 #include "data/data_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/storage/data_folder.hpp"
 
 namespace hh {
 
@@ -40,6 +42,11 @@ void AppManager::BootDataEnd(bool success) {
         // In debug mode the panel gains an empty line before the failure is logged.
         PanelMessage("");
         engine().log().Write("boot: AppManager: DATA BOOT FAILED");
+        // The boot stays here, as it must with a save it cannot trust; outside debug mode the
+        // screen says why instead of staying black.
+        if (!debugMode && failureNotice != nullptr && sDataManager != nullptr && !sDataManager->bootFailureFile().empty())
+            failureNotice->Show(sDataManager->bootFailureFile(), sDataManager->bootFailureLine(),
+                                sDataManager->bootFailureDamaged(), engine().dataFolder().Path());
     }
 }
 

@@ -11,6 +11,7 @@
 
 namespace hh {
 
+class BootFailureNotice;
 class DataManager;
 
 class AppManager : public ComponentOf<AppManager>, public StaticInstance<AppManager> {
@@ -19,6 +20,7 @@ public:
     DataManager* sDataManager = nullptr;  // whose InitializeDataManager the data stage runs
     bool debugMode = false;               // show the panel and wait for the boot button
     std::string gameScene = "Main";       // the scene the game stage opens (--dev --scene)
+    BootFailureNotice* failureNotice = nullptr;  // says why a boot stopped (outside debug mode)
 
     std::string TypeName() const override { return "AppManager"; }
     void OnCreate() override;

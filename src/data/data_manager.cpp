@@ -1,5 +1,6 @@
 #include "data/data_manager.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <stdexcept>
@@ -80,6 +81,7 @@ void DataManager::InitializeDataManager() {
     startingUp_ = false;
     if (validSetup) {
         LogOddities();
+        RepairProgressKeys();
         InitializationComplete();
     } else {
         InitializationFailed(kReasonIncomplete);
@@ -92,10 +94,19 @@ void DataManager::Stage(const std::string& file, F&& body) {
     try {
         body();
     } catch (const std::exception& e) {
-        engine().log().Write("data: " + file + ": " + e.what());
+        StageFailed(file, e.what(), engine().dataFolder().Exists(file));
         validSetup = false;
         InitializationFailed(kReasonFileCheck);
     }
+}
+
+void DataManager::StageFailed(const std::string& file, const std::string& what, bool damaged) {
+    const std::string line = "data: " + file + ": " + what;
+    engine().log().Write(line);
+    if (!bootFailureFile_.empty()) return;
+    bootFailureFile_ = file.substr(1);
+    bootFailureLine_ = line;
+    bootFailureDamaged_ = damaged;
 }
 
 void DataManager::LoadUserData() {
@@ -107,7 +118,7 @@ void DataManager::LoadUserData() {
         _userData = loaded;
         currentLevel = loaded.selectedLevel;
     } catch (const std::exception& e) {
-        engine().log().Write("data: " + pathUserData + ": " + e.what());
+        StageFailed(pathUserData, e.what(), engine().dataFolder().Exists(pathUserData));
         validSetup = false;
         InitializationFailed(kReasonLoadingUser);
     }
@@ -118,7 +129,7 @@ void DataManager::CreateUserData() {
     try {
         SaveUserData();
     } catch (const std::exception& e) {
-        engine().log().Write("data: " + pathUserData + ": " + e.what());
+        StageFailed(pathUserData, e.what(), false);
         validSetup = false;
         InitializationFailed(kReasonCreateUser);
     }
@@ -179,6 +190,29 @@ void DataManager::LogOddities() {
     }
 }
 
+// An older game wrote the best height and the dance party after the win's commit, so a kill in
+// between could keep the win and lose them. What the saves prove is restored: the party when
+// both rows' last levels are won, and a best height of at least the highest level won. The
+// preferences' own write at the end of this frame keeps the repair.
+void DataManager::RepairProgressKeys() {
+    PreferenceStore& prefs = engine().prefs();
+    Log& log = engine().log();
+    if (GetlevelData(kLastOfFirstRow).levelWon && GetlevelData(kLastOfSecondRow).levelWon &&
+        prefs.GetInt(kKeyDanceParty) != 1) {
+        prefs.SetInt(kKeyDanceParty, 1);
+        log.Write("data: levels " + std::to_string(kLastOfFirstRow) + " and " + std::to_string(kLastOfSecondRow) +
+                  " are won but the dance party was closed; opening it");
+    }
+    std::int32_t highestWon = 0;
+    for (std::int32_t i = 0; i < listLevelData.Count(); ++i)
+        if (listLevelData[i].levelWon) highestWon = std::max(highestWon, WholeMetres(listLevelData[i].levelHeight));
+    if (prefs.GetInt(kKeyRecordHeight) < highestWon) {
+        log.Write("data: the best height " + std::to_string(prefs.GetInt(kKeyRecordHeight)) +
+                  " is below the highest level won; raising it to " + std::to_string(highestWon));
+        prefs.SetInt(kKeyRecordHeight, highestWon);
+    }
+}
+
 // Files ---------------------------------------------------------------------------------------
 
 std::vector<std::uint8_t> DataManager::ReadFile(const std::string& name) const {
@@ -227,9 +261,16 @@ void DataManager::CommitPending() {
     add(kLevelFile, dataPathLevelData, [&] { return SaveFormat::Encode(listLevelData); });
     add(kCharacterFile, dataPathCharacter, [&] { return SaveFormat::Encode(listCharacterData); });
     add(kMilestoneFile, dataPathHeightRecords, [&] { return SaveFormat::Encode(listHeightRecords); });
+    // The preferences hold progress too (the best height, the dance party): whatever of them
+    // changed goes in the same commit, so a kill can never keep a win and lose its record.
+    PreferenceStore& prefs = engine().prefs();
+    const std::optional<std::string> prefsContent = prefs.PendingContent();
+    if (prefsContent)
+        files.push_back({PreferenceStore::kFileName, std::vector<std::uint8_t>(prefsContent->begin(), prefsContent->end())});
     try {
         engine().dataFolder().WriteTogether(files);
         pending_ = 0;
+        if (prefsContent) prefs.MarkWritten();
     } catch (const StorageError& e) {
         // A start-up stage reports its own failure and leaves nothing for the next stage, unless
         // the folder only refuses writes (read-only, full): a first launch there plays on the
@@ -285,19 +326,24 @@ void DataManager::OnDestroy() {
     CommitPending();
 }
 
+// A list whose changes are still waiting to be written (the folder refused them) is newer in
+// memory than on disk: a reload keeps it, so the next commit writes a consistent set.
 void DataManager::LoadCharacterData() {
+    if ((pending_ & kCharacterFile) != 0) return;
     if (!engine().dataFolder().Exists(dataPathCharacter)) return;
     std::string warning;
     listCharacterData = SaveFormat::DecodeCharacters(ReadFile(dataPathCharacter), &warning);
     LogLoadWarning(engine().log(), dataPathCharacter, warning);
 }
 void DataManager::LoadLevelData() {
+    if ((pending_ & kLevelFile) != 0) return;
     if (!engine().dataFolder().Exists(dataPathLevelData)) return;
     std::string warning;
     listLevelData = SaveFormat::DecodeLevels(ReadFile(dataPathLevelData), &warning);
     LogLoadWarning(engine().log(), dataPathLevelData, warning);
 }
 void DataManager::LoadHeightRecords() {
+    if ((pending_ & kMilestoneFile) != 0) return;
     if (!engine().dataFolder().Exists(dataPathHeightRecords)) return;
     std::string warning;
     listHeightRecords = SaveFormat::DecodeHeightRecords(ReadFile(dataPathHeightRecords), &warning);

@@ -57,7 +57,7 @@ public:
 
     // Files. At start-up saves throw hh::StorageError; during play they log a failure instead
     // (see above). List loads throw on a damaged file (the list in memory is then kept) and do
-    // nothing when the file is absent.
+    // nothing when the file is absent or when the list in memory holds changes not yet written.
     void SaveUserData();
     void SaveCharacterData();
     void SaveLevelData();
@@ -124,6 +124,13 @@ public:
     static std::string SaveFailureReason(int errorCode);
     // True for the codes of a folder that refuses writes as a whole (read-only, disk full).
     static bool FolderRefusesWrites(int errorCode);
+    // A start-up that stopped: the save file it stopped at ("zlev.dat"), the log line that says
+    // why, and whether the file was there but could not be read (damaged) rather than not
+    // created. Empty while start-up has not failed.
+    const std::string& bootFailureFile() const { return bootFailureFile_; }
+    const std::string& bootFailureLine() const { return bootFailureLine_; }
+    bool bootFailureDamaged() const { return bootFailureDamaged_; }
+
     // When the notice on screen first showed a failure (engine time, seconds; negative
     // before): it shows once per run, for its time, across scene loads.
     double saveNoticeSince = -1.0;
@@ -138,6 +145,8 @@ private:
     template <class F>
     void Stage(const std::string& file, F&& body);
     void LogOddities();
+    // Restores the progress keys of the preferences that the saves prove (see the .cpp).
+    void RepairProgressKeys();
     // Bits of the files waiting to be written.
     enum SaveFile : unsigned { kUserFile = 1, kLevelFile = 2, kCharacterFile = 4, kMilestoneFile = 8 };
     // Marks `files` as changed and writes them, unless an event holds its saves.
@@ -155,6 +164,10 @@ private:
     bool startingUp_ = false;  // InitializeDataManager is running: saves throw
     int saveFailures_ = 0;
     std::string saveFailureReason_;
+    // Logs a start-up stage's failure and keeps the first for the boot screen.
+    void StageFailed(const std::string& file, const std::string& what, bool damaged);
+    std::string bootFailureFile_, bootFailureLine_;
+    bool bootFailureDamaged_ = false;
 };
 
 }  // namespace hh

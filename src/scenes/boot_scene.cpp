@@ -1,6 +1,7 @@
 #include "scenes/boot_scene.hpp"
 
 #include "boot/app_manager.hpp"
+#include "boot/boot_failure_notice.hpp"
 #include "boot/ui_boot.hpp"
 #include "data/data_manager.hpp"
 #include "platform/core/engine.hpp"
@@ -20,6 +21,12 @@ constexpr float kTextSize = 34.0f;
 constexpr float kButtonTextSize = 72.0f;
 constexpr Color kPanelColor{0.10f, 0.12f, 0.18f, 0.92f};
 constexpr Color kButtonColor{0.95f, 0.55f, 0.15f, 1.0f};
+// The notice of a boot that stopped at a save file.
+constexpr Rect kNoticeRect{40.0f, 300.0f, 1000.0f, 1320.0f};
+constexpr Rect kNoticeTextRect{40.0f, 40.0f, 920.0f, 1240.0f};  // relative to the notice
+constexpr float kNoticeTextSize = 34.0f;
+constexpr int kNoticeColumns = 46;  // DejaVu Sans at 34 px averages about 20 px a character
+constexpr Color kNoticeColor{0.16f, 0.10f, 0.10f, 0.96f};
 // What the label shows before the first boot message.
 constexpr const char* kPanelTitle = "HANDHOLD BOOT\r\n";
 
@@ -58,6 +65,20 @@ void BuildBootScene(Engine& engine, bool debugMode) {
     caption.color = Color::Black();
     caption.SetText("BOOT");
     ui.btnBoot = &buttonObject;
+
+    SceneObject& noticeObject = engine.CreateObject("BootFailure");
+    Panel& noticePanel = noticeObject.AddComponent<Panel>();
+    noticePanel.rect = kNoticeRect;
+    noticePanel.color = kNoticeColor;
+    BootFailureNotice& notice = noticeObject.AddComponent<BootFailureNotice>();
+    notice.columns = kNoticeColumns;
+    TextLabel& noticeText = engine.CreateObject("BootFailureText", &noticeObject).AddComponent<TextLabel>();
+    noticeText.rect = kNoticeTextRect;
+    noticeText.fontSize = kNoticeTextSize;
+    noticeText.alignX = TextAlignX::Left;
+    noticeText.alignY = TextAlignY::Top;
+    notice.text = &noticeText;
+    app.failureNotice = &notice;
 }
 
 }  // namespace hh

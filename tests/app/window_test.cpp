@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +11,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -53,6 +51,24 @@ std::vector<std::pair<double, double>> RecordedTouches(const std::string& record
     return touches;
 }
 
+int LinesEqualTo(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string l; std::getline(in, l);) n += l == line;
+    return n;
+}
+
+// The frame of the last line of a --record file, -1 when it holds none.
+long long LastRecordedFrame(const std::string& record) {
+    long long last = -1;
+    std::istringstream in(ReadFile(record));
+    for (std::string line; std::getline(in, line);) {
+        long long frame = 0;
+        if (std::istringstream(line) >> frame) last = frame;
+    }
+    return last;
+}
+
 // The game in a window on its own X server, recording its input and writing its state at exit.
 class WindowTest : public ::testing::Test {
 protected:
@@ -79,6 +95,21 @@ protected:
                             gameLog);
         window_ = Capture(onDisplay_ + "timeout 30 xdotool search --sync --onlyvisible --name '^Handhold$' 2>/dev/null | head -n 1");
         ASSERT_FALSE(window_.empty()) << ReadFile(gameLog);
+        // The window shows before the game has booted; input waits for the climb's set-up (its
+        // level name is logged), however slow the first frames are on a busy machine.
+        ASSERT_TRUE(WaitUntil([&] { return LinesEqualTo(ReadFile(gameLog), "UI10m") >= 1; })) << ReadFile(gameLog);
+    }
+
+    // Waits until the game has run at least `frames` frames past the last input it recorded: it
+    // presses Scroll Lock, which the game records but ignores, until one is recorded that late.
+    void WaitFrames(int frames) {
+        const long long target = LastRecordedFrame(record) + frames;
+        EXPECT_TRUE(WaitUntil([&] {
+            if (LastRecordedFrame(record) >= target) return true;
+            std::system((onDisplay_ + "xdotool windowfocus --sync " + window_ + " key Scroll_Lock").c_str());
+            return false;
+        })) << "the game did not reach frame " << target << "\n"
+            << ReadFile(gameLog);
     }
 
     // Clicks at window pixel (x, y) and waits until the game has read the click: its recording
@@ -185,13 +216,6 @@ bool ButtonCentre(const TempDir& dir, const std::string& replay, const std::stri
     return false;
 }
 
-int LinesEqualTo(const std::string& text, const std::string& line) {
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string l; std::getline(in, l);) n += l == line;
-    return n;
-}
-
 TEST_F(WindowTest, ClicksOpenTheMenuAndTheLevelSelectAndPickALevel) {
     // Where each button stands once the ones before it were pressed.
     const std::vector<std::string> names = {"buttonMenu", "buttonLevelSelect", "level0"};
@@ -209,7 +233,7 @@ TEST_F(WindowTest, ClicksOpenTheMenuAndTheLevelSelectAndPickALevel) {
         Click(x, y);
         // A button is pressed when its touch ends, a frame or so after it was read, and the next
         // panel needs a few frames more before it takes a click.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        WaitFrames(15);
     }
     // Picking level 0 restarts the scene on it: the level's name is shown a second time.
     EXPECT_TRUE(WaitUntil([&] { return LinesEqualTo(ReadFile(gameLog), "UI10m") == 2; })) << ReadFile(gameLog);

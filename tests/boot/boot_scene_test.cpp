@@ -2,10 +2,14 @@
 // the boot panel in debug mode (pressed through a real tap on its button).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "boot/app_manager.hpp"
+#include "boot/boot_failure_notice.hpp"
 #include "boot/ui_boot.hpp"
 #include "data/data_manager.hpp"
 #include "data/data_state.hpp"
+#include "platform/core/scene_object.hpp"
 #include "platform/storage/data_folder.hpp"
 #include "platform/video/button.hpp"
 #include "platform/video/text_label.hpp"
@@ -70,6 +74,38 @@ TEST(BootSceneTest, DamagedUserFileStaysOnBootWithTheFileUnchanged) {
     EXPECT_EQ(t.BootLines(), kDamagedUserFileBootLines);
     EXPECT_EQ(*t.engine.dataFolder().Read("/zmain.dat"), damaged);
     EXPECT_TRUE(DataStateJson(DataManager::instance)["userData"].is_null());
+    // The screen says why, in words, with the log's own line; the debug panel stays hidden.
+    EXPECT_FALSE(t.Panel().object().activeSelf());
+    SceneObject* noticeObject = t.engine.Find("BootFailure");
+    ASSERT_NE(noticeObject, nullptr);
+    EXPECT_TRUE(noticeObject->activeInHierarchy());
+    std::string shown = noticeObject->GetComponent<BootFailureNotice>()->text->text();
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    std::string folder;
+    for (size_t at = 0; at < t.engine.dataFolder().Path().size(); at += 46)
+        folder += (folder.empty() ? "" : " ") + t.engine.dataFolder().Path().substr(at, 46);
+    std::string logLine;
+    for (const std::string& l : t.engine.log().Lines())
+        if (l.rfind("data: /zmain.dat: ", 0) == 0) logLine = l;
+    ASSERT_FALSE(logLine.empty());
+    for (const std::string& part : {std::string("The save file zmain.dat is damaged"),
+                                    std::string("It was kept exactly as it was"), folder, std::string("handhold.log")})
+        EXPECT_NE(shown.find(part), std::string::npos) << part << " in: " << shown;
+    EXPECT_NE(shown.find(logLine.substr(0, 30)), std::string::npos) << shown;
+}
+
+TEST(BootFailureNoticeText, WrapsWordsAndCutsOnlyWhatIsLongerThanALine) {
+    struct Case {
+        const char* text;
+        int columns;
+        const char* wrapped;
+    } cases[] = {
+        {"a bb ccc dddd", 8, "a bb ccc\ndddd"},
+        {"/a/very/long/folder/path here", 10, "/a/very/lo\nng/folder/\npath here"},
+        {"  spaced   out  ", 20, "spaced out"},
+        {"", 10, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BootFailureNotice::Wrap(c.text, c.columns), c.wrapped) << c.text;
 }
 
 TEST(BootSceneTest, StartUpSceneLoadsMain) {

@@ -1,4 +1,6 @@
 // The progression rules of the data manager, on the default content of a first launch.
+#include <vector>
+
 #include "data/default_content.hpp"
 #include "data/save_format.hpp"
 #include "support/data_fixture.hpp"
@@ -71,6 +73,44 @@ TEST_F(Progression, LevelWonTable) {
         // Both files hold what memory holds.
         EXPECT_EQ(SaveFormat::DecodeUserData(Bytes("/zmain.dat")).selectedLevel, c.selectedAfter);
         EXPECT_TRUE(SaveFormat::DecodeLevels(Bytes("/zlev.dat"))[c.selected].levelWon);
+    }
+}
+
+// Saves whose wins prove more than the preferences say (an older game wrote the preferences
+// after the win's commit, and a kill could fall in between): the next start restores them.
+TEST_F(Progression, AStartRestoresTheBestHeightAndThePartyThatTheSavesProve) {
+    struct Case {
+        const char* name;
+        std::vector<int> won;
+        int recordBefore, dpBefore;
+        int recordAfter, dpAfter;
+        int lines;  // repair lines logged
+    } cases[] = {
+        {"both last levels won, party closed, best height lost", {0, 10, 21}, 0, 0, 5000, 1, 2},
+        {"level 4 won, best height below it", {0, 4}, 12, 0, 50, 0, 1},
+        {"consistent: nothing to repair", {0, 10, 21}, 5210, 1, 5210, 1, 0},
+        {"only level 10 won: no party", {10}, 5000, 0, 5000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLaunch();
+        Boot();
+        for (int level : c.won) MarkWon(level);
+        dm->SaveLevelData();
+        engine->prefs().SetInt("recordHeight", c.recordBefore);
+        engine->prefs().SetInt("DP", c.dpBefore);
+        engine->prefs().Flush();
+        Start();
+        Boot();
+        ASSERT_TRUE(dm->validSetup);
+        EXPECT_EQ(Pref("recordHeight"), c.recordAfter);
+        EXPECT_EQ(Pref("DP"), c.dpAfter);
+        EXPECT_EQ(static_cast<int>(Lines("data: levels 10 and 21 are won").size() + Lines("data: the best height").size()),
+                  c.lines);
+        engine->Step();  // the repair reaches the disk with the frame's preferences
+        Start();
+        EXPECT_EQ(Pref("recordHeight"), c.recordAfter);
+        EXPECT_EQ(Pref("DP"), c.dpAfter);
     }
 }
 

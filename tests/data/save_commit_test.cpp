@@ -1,6 +1,6 @@
 // The saves of one game event are one commit: a process killed, or a write failed, at any step
-// of a win (or of UnlockAll) leaves the four save files all as they were before the event or
-// all as they are after it, once the next start has completed or discarded what was cut off.
+// of a win (or of UnlockAll) leaves the four save files and the preferences (the best height,
+// the dance party) all as they were before the event or all as they are after it, once the next start has completed or discarded what was cut off.
 // Every set left behind is also read by the .NET peer. And the next start removes the
 // temporary files that killed writes leave behind, of the game's own names only.
 #include <gtest/gtest.h>
@@ -24,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kSaveFiles[] = {"/zmain.dat", "/zlev.dat", "/zchar.dat", "/zrec.dat"};
+// What one commit may change: the saves and the preferences.
+const char* const kCommitFiles[] = {"/zmain.dat", "/zlev.dat", "/zchar.dat", "/zrec.dat", "/prefs.json"};
 using Files = std::map<std::string, std::vector<std::uint8_t>>;
 
 struct GameEvent {
@@ -39,14 +41,27 @@ const GameEvent kEvents[] = {
          dm.LevelWon();
          dm.LevelEnded(10.5f);
      },
-     3},
+     4},
     {"first win of level 5, reaching the 75 m milestone", [](DataManager& dm) { dm.ChangeLevel(5); },
      [](DataManager& dm) {
          dm.LevelWon();
          dm.LevelEnded(100.0f);
      },
-     4},
+     5},
     {"UnlockAll", [](DataManager&) {}, [](DataManager& dm) { dm.UnlockAll(); }, 2},
+    // Level 10 won before; the win of level 21 opens the dance party and sets a new best height.
+    {"first win of level 21, opening the dance party",
+     [](DataManager& dm) {
+         dm.ChangeLevel(10);
+         dm.LevelWon();
+         dm.LevelEnded(5000.2f);
+         dm.ChangeLevel(21);
+     },
+     [](DataManager& dm) {
+         dm.LevelWon();
+         dm.LevelEnded(5003.7f);
+     },
+     4},
 };
 
 // Counts the steps of every write and acts at the `at`-th (1-based).
@@ -62,7 +77,7 @@ DataFolder::WriteHook AtStep(int at, std::function<void()> act, int* steps = nul
 struct SaveCommit : DataFixture {
     Files Snapshot(const std::string& folder) const {
         Files out;
-        for (const char* f : kSaveFiles) {
+        for (const char* f : kCommitFiles) {
             const std::string bytes = ReadFile(folder + f);
             out[f] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
         }
@@ -90,6 +105,7 @@ TEST_F(SaveCommit, AKillOrAFailureAtEveryStepLeavesTheStateBeforeOrAfter) {
     std::vector<std::string> keptFiles, keptDumps;
     auto keep = [&](const std::string& tag, const Files& files) {
         for (const auto& [name, bytes] : files) {
+            if (name == "/prefs.json") continue;  // not a .NET file
             const std::string path = kept.path() + "/" + tag + "-" + name.substr(1);
             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                          static_cast<std::streamsize>(bytes.size()));
@@ -109,13 +125,13 @@ TEST_F(SaveCommit, AKillOrAFailureAtEveryStepLeavesTheStateBeforeOrAfter) {
         engine->dataFolder().SetWriteHook(nullptr);
         const Files after = Snapshot(dir.path());
         int changed = 0;
-        for (const char* f : kSaveFiles) changed += before.at(f) != after.at(f) ? 1 : 0;
+        for (const char* f : kCommitFiles) changed += before.at(f) != after.at(f) ? 1 : 0;
         ASSERT_EQ(changed, event.files);
         ASSERT_GT(steps, 3 * event.files);
         auto check = [&](const std::string& folder, const std::string& tag) {
             const Files now = Snapshot(folder);
             std::string mix;
-            for (const char* f : kSaveFiles) mix += std::string(" ") + f + (now.at(f) == before.at(f) ? " before" : now.at(f) == after.at(f) ? " after" : " neither");
+            for (const char* f : kCommitFiles) mix += std::string(" ") + f + (now.at(f) == before.at(f) ? " before" : now.at(f) == after.at(f) ? " after" : " neither");
             EXPECT_TRUE(now == before || now == after) << tag << ": a mix of the state before and after:" << mix;
             EXPECT_EQ(Leftovers(folder), std::vector<std::string>{}) << tag;
             leftBefore += now == before ? 1 : 0;

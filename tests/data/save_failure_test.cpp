@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "climb/climb_scene.hpp"
+#include "data/save_format.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/storage/data_folder.hpp"
 #include "platform/video/text_label.hpp"
@@ -62,6 +63,49 @@ TEST(SaveFailure, TheClimbIsSetUpAndPlayedAndANoticeSaysWhyThenGoes) {
         for (const auto& e : std::filesystem::directory_iterator(t.dir.path()))
             EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
     }
+}
+
+// Wins while the folder refuses writes, each climb set up afresh (the carousel re-reads the
+// character file at every set-up), then the folder takes writes again: the first commit writes
+// a consistent set, one character for every win and every milestone.
+TEST(SaveFailure, UnlocksEarnedWhileSavesFailAreKeptAndWrittenTogetherLater) {
+    ClimbScene t;
+    bool refuse = true;
+    t.engine.dataFolder().SetWriteHook([&](DataFolder::WriteStage s) {
+        if (refuse && s == DataFolder::WriteStage::CreateTemp) throw StorageError("simulated", EROFS);
+    });
+    // Levels 0 to 8 won, each climb ending at its level's height: 10 m to 1000 m passes ten
+    // milestones.
+    for (int level = 0; level < 9; ++level) {
+        t.PlayLevel(level);
+        t.data().LevelWon();
+        t.data().LevelEnded(t.data().levelHeight(level) + 0.4f);
+    }
+    t.PlayLevel(9);  // one more set-up while the folder still refuses writes
+    auto unlocked = [](const auto& list) {
+        int n = 0;
+        for (const auto& r : list.items()) n += r.unlocked ? 1 : 0;
+        return n;
+    };
+    auto won = [](const auto& list) {
+        int n = 0;
+        for (const auto& r : list.items()) n += r.levelWon ? 1 : 0;
+        return n;
+    };
+    const int wins = won(t.data().listLevelData), milestones = unlocked(t.data().listHeightRecords);
+    EXPECT_EQ(wins, 9);
+    EXPECT_EQ(milestones, 10);
+    EXPECT_EQ(unlocked(t.data().listCharacterData), 1 + wins + milestones) << "the set-ups kept the unlocks in memory";
+    refuse = false;
+    t.data().SetCurrentCharacter(0);  // the first save after the folder recovers
+    const std::string chr = ReadFile(t.dir.File("zchar.dat")), lev = ReadFile(t.dir.File("zlev.dat")),
+                      rec = ReadFile(t.dir.File("zrec.dat"));
+    const auto chars = SaveFormat::DecodeCharacters(std::vector<std::uint8_t>(chr.begin(), chr.end()));
+    const int wonOnDisk = won(SaveFormat::DecodeLevels(std::vector<std::uint8_t>(lev.begin(), lev.end())));
+    const int milestonesOnDisk = unlocked(SaveFormat::DecodeHeightRecords(std::vector<std::uint8_t>(rec.begin(), rec.end())));
+    EXPECT_EQ(wonOnDisk, wins);
+    EXPECT_EQ(milestonesOnDisk, milestones);
+    EXPECT_EQ(unlocked(chars), 1 + wonOnDisk + milestonesOnDisk);
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ TEST(DevWindowTest, KeysAndWheelReachTheToolsByName) {
     const std::string window =
         Capture(on + "timeout 30 xdotool search --sync --onlyvisible --name '^Handhold$' 2>/dev/null | head -n 1");
     ASSERT_FALSE(window.empty()) << ReadFile(log);
+    // The window shows before the game has booted; the keys wait for the climb's set-up (its
+    // level name is logged), when the tools that read them are there.
+    ASSERT_TRUE(WaitUntil([&] { return ("\n" + ReadFile(log)).find("\nUI10m\n") != std::string::npos; })) << ReadFile(log);
     std::system((on + "xdotool mousemove --window " + window + " 270 300").c_str());
 
     // Each input, and the key names the game must record for it.

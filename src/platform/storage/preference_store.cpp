@@ -198,15 +198,28 @@ void PreferenceStore::FlushAll() {
     Flush();
 }
 
-void PreferenceStore::Flush() {
-    if (!dirty_ || readFailed_) return;
+std::string PreferenceStore::Content() const {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
+    return doc.dump(2) + "\n";
+}
+
+std::optional<std::string> PreferenceStore::PendingContent() const {
+    if (!(dirty_ || lazyPending_) || readFailed_) return std::nullopt;
+    return Content();
+}
+
+void PreferenceStore::MarkWritten() {
+    dirty_ = false;
+    lazyPending_ = false;
+    failureLogged_ = false;
+}
+
+void PreferenceStore::Flush() {
+    if (!dirty_ || readFailed_) return;
     try {
-        folder_.WriteAtomic(kFileName, doc.dump(2) + "\n");
-        dirty_ = false;
-        lazyPending_ = false;
-        failureLogged_ = false;
+        folder_.WriteAtomic(kFileName, Content());
+        MarkWritten();
     } catch (const std::exception& e) {
         if (!failureLogged_) log_.Write(std::string("prefs: could not save preferences: ") + e.what());
         failureLogged_ = true;  // one line per run of failures, not one per frame

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,10 +67,19 @@ public:
     // Writes the file if any change is waiting, lazy ones included.
     void FlushAll();
 
+    // For a caller that writes the file within a commit of its own (the data manager puts a
+    // win's best height and dance party in the same commit as the save files): the file's new
+    // content when any change is waiting, nothing when none is or the file must be left alone.
+    // After the commit, MarkWritten says the content given out is on disk; no change may come
+    // in between.
+    std::optional<std::string> PendingContent() const;
+    void MarkWritten();
+
 private:
     void Load();
     // Moves the file aside as the newest damaged copy; false when it could not be moved.
     bool KeepAside();
+    std::string Content() const;
 
     DataFolder& folder_;
     Log& log_;

@@ -33,6 +33,10 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(int width, int height, 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");     // smooth scaling of sprites
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");       // a finger is a touch, not also a mouse
+    // A click that gives the window the focus is a tap like any other (as on a phone's screen).
+    // Without this, X11 drops a click that comes within 10 ms of the focus, which a slow frame
+    // (the first ones, or a busy machine) reads in the same batch as the pointer's arrival.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_Window* window = SDL_CreateWindow("Handhold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (window == nullptr) {
