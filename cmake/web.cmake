@@ -80,12 +80,16 @@ function(handhold_web_executable)
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${assets}/art/png/*" "${assets}/sound/*")
   set_property(TARGET handhold APPEND PROPERTY LINK_DEPENDS ${packed})
   set_target_properties(handhold PROPERTIES SUFFIX ".js")
-  # The page and its script beside the game, copied again whenever they change.
+  # The page, its script and its icon beside the game, copied again whenever they change.
   set(page_files)
-  foreach(name index.html handhold_page.js)
+  foreach(pair "web/index.html=index.html" "web/handhold_page.js=handhold_page.js"
+               "packaging/org.handhold.Handhold.svg=icon.svg")
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 name)
     add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/${name}"
-      COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${name}" "${CMAKE_BINARY_DIR}/${name}"
-      DEPENDS "${CMAKE_SOURCE_DIR}/web/${name}")
+      COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/${from}" "${CMAKE_BINARY_DIR}/${name}"
+      DEPENDS "${CMAKE_SOURCE_DIR}/${from}")
     list(APPEND page_files "${CMAKE_BINARY_DIR}/${name}")
   endforeach()
   add_custom_target(handhold_page ALL DEPENDS ${page_files})

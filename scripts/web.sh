@@ -113,11 +113,14 @@ build_game() {
     -DHANDHOLD_TESTS=OFF -DHANDHOLD_BENCH=OFF >build-web/configure.log 2>&1 ||
     { cat build-web/configure.log; exit 1; }
   cmake --build build-web -j6
+  # The Brotli and gzip copies that web/serve.mjs sends to browsers that accept them.
+  node web/precompress.mjs build-web
 }
 
 install_missing
 build_deps
 build_game
-echo "web: built build-web/index.html ($(du -ch build-web/handhold.{js,wasm,data} | tail -n 1 | cut -f1) of game and data)"
+echo "web: built build-web/index.html ($(du -ch build-web/handhold.{js,wasm,data} | tail -n 1 | cut -f1) of game and data," \
+  "$(du -ch build-web/handhold.{js,wasm,data}.br | tail -n 1 | cut -f1) as Brotli)"
 [ "$mode" = build ] && exit 0
 exec node web/serve.mjs build-web "${PORT:-8765}"

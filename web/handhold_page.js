@@ -1,9 +1,11 @@
 // The page around the game: the query's options as the game's arguments, the loading bar, the
-// notes (no WebAssembly, no storage), and handholdState() and handholdSavesPending() for tests.
+// notes (no WebAssembly, no storage), a failed load said in words with "Try again", and
+// handholdState() and handholdSavesPending() for tests.
 //
 // Query keys and the options they become: seed=N -> --seed N, autoplay=1 -> --autoplay,
 // frames=N -> --frames N, mute=1 -> --mute. The game's own parser checks the values, so a bad
-// one is refused with the same line as on the command line.
+// one is refused with the same line as on the command line. log=1 shows the game's log lines
+// in the console at the normal level (they are debug-level otherwise).
 (function () {
   'use strict';
 
@@ -13,18 +15,36 @@
   const fill = bar.firstElementChild;
   const status = document.getElementById('status');
   const note = document.getElementById('note');
+  const retry = document.getElementById('retry');
+  retry.addEventListener('click', () => window.location.reload());
 
   function showNote(text) {
     note.textContent = text;
     note.hidden = false;
   }
 
-  // The game cannot run: the overlay stays, with the reason in place of the bar.
-  function stop(text) {
+  // The game cannot run: the overlay stays, with the reason in place of the bar (and a "Try
+  // again" button where trying again can help). The loader's own status lines stop here.
+  let stopped = false;
+  function stop(text, canRetry = false) {
+    stopped = true;
     overlay.hidden = false;
     bar.hidden = true;
     status.textContent = text;
+    retry.hidden = !canRetry;
   }
+
+  // Until the game runs, any failure is a failed load: a file that did not come (the loader
+  // throws from its request's callback), a refused compile, storage that would not open.
+  let running = false;
+  const loadFailed = (what) =>
+    stop('The game could not be loaded (' + what + '). Check the connection and try again.', true);
+  window.addEventListener('error', (e) => {
+    if (!running && !stopped) loadFailed(e.message || 'a file did not arrive');
+  });
+  window.addEventListener('unhandledrejection', (e) => {
+    if (!running && !stopped) loadFailed(String((e.reason && e.reason.message) || e.reason || 'a file did not arrive'));
+  });
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     stop('Handhold needs WebAssembly, which this browser does not offer or has turned off.');
@@ -41,17 +61,23 @@
 
   const refusals = [];  // the game's own one-line reasons ("handhold: ...")
   let noteShown = false;
+  const logLine = flag('log') ? console.log : console.debug;
 
   window.Module = {
     arguments: args,
     canvas: canvas,
-    print: (text) => console.log(text),
+    print: (text) => logLine(text),
     printErr: (text) => {
-      console.warn(text);
-      if (text.startsWith('handhold:')) refusals.push(text);
+      if (text.startsWith('handhold:')) {
+        refusals.push(text);
+        console.error(text);
+      } else {
+        logLine(text);
+      }
     },
     // The loader reports "Downloading data... (loaded/total)" while the data file comes in.
     setStatus: (text) => {
+      if (stopped) return;
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m && Number(m[2]) > 0) {
         const percent = Math.min(100, Math.round((100 * Number(m[1])) / Number(m[2])));
@@ -64,6 +90,7 @@
     },
     // The saves are loaded (or there is no storage): the game starts with the next frame.
     onSavesLoaded: (persistent) => {
+      running = true;
       fill.style.width = '100%';
       overlay.hidden = true;
       canvas.focus();
@@ -81,7 +108,7 @@
     onGameExit: (code) => {
       if (code !== 0) stop(refusals.join('\n') || 'The game stopped (exit status ' + code + ').');
     },
-    onAbort: (what) => stop('The game stopped: ' + what),
+    onAbort: (what) => (running ? stop('The game stopped: ' + what) : loadFailed(String(what))),
   };
 
   // The game's exports exist as names before the WebAssembly is instantiated, but cannot be
@@ -104,6 +131,14 @@
 
   const script = document.createElement('script');
   script.src = 'handhold.js';
-  script.onerror = () => stop('The game could not be loaded. Check the connection and reload the page.');
+  script.onerror = () => loadFailed('handhold.js did not arrive');
   document.body.appendChild(script);
+
+  // Keys reach the game wherever the page is pressed: a press beside the game (the bars of a
+  // wide screen) gives the focus back to it rather than to the page.
+  document.addEventListener('pointerdown', (e) => {
+    if (e.target === canvas || e.target === retry) return;
+    e.preventDefault();
+    canvas.focus();
+  });
 })();

@@ -14,7 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "data/peer_dump.hpp"
+#include "platform/storage/data_folder.hpp"
+#include "platform/storage/preference_store.hpp"
 #include "support/data_fixture.hpp"
 #include "support/run_game.hpp"
 
@@ -234,7 +238,7 @@ TEST(SaveCommitBinary, TheGameKilledAtEveryRenameAndSyncOfAWinLeavesTheStateBefo
         for (size_t at = trace.find(" " + call + "("); at != std::string::npos; at = trace.find(" " + call + "(", at + 1)) ++n;
         return n;
     };
-    int tried = 0, leftBefore = 0;
+    int tried = 0, leftBefore = 0, keptWins = 0;
     for (const std::string call : {"rename", "fsync"}) {
         const int calls = count(call);
         ASSERT_GE(calls, call == "rename" ? 5 : 8) << trace;
@@ -243,6 +247,17 @@ TEST(SaveCommitBinary, TheGameKilledAtEveryRenameAndSyncOfAWinLeavesTheStateBefo
             TempDir run;
             const std::string folder = run.path() + "/d";
             EXPECT_EQ(climb(folder, "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(k), nullptr), 128 + SIGKILL);
+            // What the commit itself left, once recovery has finished it (before the next start
+            // could restore anything): a kept win always has its best height.
+            {
+                DataFolder(folder).Recover({PreferenceStore::kFileName});
+                const std::string levels = ReadFile(folder + "/zlev.dat");
+                const auto prefs = nlohmann::json::parse(ReadFile(folder + "/prefs.json"), nullptr, false);
+                if (SaveFormat::DecodeLevels(std::vector<std::uint8_t>(levels.begin(), levels.end()))[0].levelWon) {
+                    EXPECT_GE(prefs.is_object() ? prefs.value("recordHeight", 0) : 0, 10) << "the win kept, its best height lost";
+                    ++keptWins;
+                }
+            }
             {
                 Engine again(QuietConfig(folder));
                 DataManager& data = again.CreateObject("Data").AddComponent<DataManager>();
@@ -256,8 +271,9 @@ TEST(SaveCommitBinary, TheGameKilledAtEveryRenameAndSyncOfAWinLeavesTheStateBefo
             ++tried;
         }
     }
-    std::printf("[ commit   ] the game killed at %d renames and syncs: %d left the state before, %d the state after\n", tried,
-                leftBefore, tried - leftBefore);
+    std::printf("[ commit   ] the game killed at %d renames and syncs: %d left the state before, %d the state after "
+                "(%d kept the win, each with its best height)\n",
+                tried, leftBefore, tried - leftBefore, keptWins);
 }
 
 TEST_F(SaveCommit, AnEventWithSeveralFilesIsOneWriteAndALoneSaveIsOne) {

@@ -9,10 +9,12 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
@@ -45,10 +47,11 @@ after(async () => {
 });
 
 // A page in a fresh profile of its own (its own IndexedDB), portrait 540x960 unless told.
-async function openPage(query, { viewport = { width: 540, height: 960 }, beforeLoad } = {}) {
+async function openPage(query, { viewport = { width: 540, height: 960 }, beforeLoad, onPage } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(viewport);
+  if (onPage) await onPage(page);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   if (process.env.HANDHOLD_WEB_VERBOSE) page.on('console', (m) => console.log(`# page: ${m.text()}`));
@@ -266,6 +269,80 @@ test('the page says why when the game cannot start', async () => {
       const text = await page.$eval('#status', (s) => s.textContent);
       assert.match(text, c.says);
       assert.equal(await page.$eval('#overlay', (o) => o.hidden), false);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+// One request to `server`: status, headers and the body's bytes as they came (not decoded).
+function get(server, name, headers = {}) {
+  return new Promise((resolve, reject) => {
+    const req = http.get({ host: '127.0.0.1', port: server.address().port, path: name, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    });
+    req.on('error', reject);
+  });
+}
+
+test('the server sends the compressed copy the browser accepts, with validators, and 304 for what it has', async () => {
+  const wasm = fs.readFileSync(path.join(webDir, 'handhold.wasm'));
+  const cases = [
+    { accept: 'gzip, deflate, br', encoding: 'br', decode: zlib.brotliDecompressSync },
+    { accept: 'gzip', encoding: 'gzip', decode: zlib.gunzipSync },
+    { accept: 'br;q=0, gzip;q=0.5', encoding: 'gzip', decode: zlib.gunzipSync },
+    { accept: '', encoding: undefined, decode: (b) => b },
+  ];
+  for (const c of cases) {
+    const r = await get(server, '/handhold.wasm', { 'Accept-Encoding': c.accept });
+    assert.equal(r.status, 200, c.accept);
+    assert.equal(r.headers['content-encoding'], c.encoding, c.accept);
+    assert.equal(r.headers.vary, 'Accept-Encoding');
+    assert.equal(r.headers['content-type'], 'application/wasm');
+    assert.equal(Number(r.headers['content-length']), r.body.length);
+    assert.ok(c.encoding === undefined || r.body.length < wasm.length * 0.6, `${c.encoding}: ${r.body.length} of ${wasm.length}`);
+    assert.ok(c.decode(r.body).equals(wasm), c.accept);
+    // What the browser has is not sent again.
+    const again = await get(server, '/handhold.wasm', { 'Accept-Encoding': c.accept, 'If-None-Match': r.headers.etag });
+    assert.equal(again.status, 304, c.accept);
+    assert.equal(again.body.length, 0);
+  }
+  // A copy older than its file (left by an earlier build) is never served for it.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'handhold-serve-'));
+  const own = await serve(dir, 0);
+  try {
+    fs.writeFileSync(path.join(dir, 'a.js'), 'new();');
+    fs.writeFileSync(path.join(dir, 'a.js.gz'), zlib.gzipSync('old();'));
+    const past = new Date(Date.now() - 60000);
+    fs.utimesSync(path.join(dir, 'a.js.gz'), past, past);
+    const r = await get(own, '/a.js', { 'Accept-Encoding': 'gzip' });
+    assert.equal(r.headers['content-encoding'], undefined);
+    assert.equal(r.body.toString(), 'new();');
+  } finally {
+    own.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a file that does not arrive is said on the page, and Try again loads the game once it comes', async () => {
+  for (const name of ['handhold.data', 'handhold.wasm', 'handhold.js']) {
+    let blocked = true;
+    const { page, context } = await openPage('?seed=3', {
+      onPage: async (p) => {
+        await p.setRequestInterception(true);
+        p.on('request', (r) => (blocked && new URL(r.url()).pathname === '/' + name ? r.abort('failed') : r.continue()));
+      },
+    });
+    try {
+      await waitFor(page, () => !document.getElementById('retry').hidden, undefined, 30000);
+      const text = await page.$eval('#status', (s) => s.textContent);
+      assert.match(text, /could not be loaded.*try again/i, name);
+      blocked = false;
+      await page.click('#retry');
+      await waitFor(page, inScene, 'Main');
+      assert.equal(await page.$eval('#overlay', (o) => o.hidden), true, name);
     } finally {
       await context.close();
     }
