@@ -81,9 +81,13 @@ TEST(BootSceneTest, DamagedUserFileStaysOnBootWithTheFileUnchanged) {
     EXPECT_TRUE(noticeObject->activeInHierarchy());
     std::string shown = noticeObject->GetComponent<BootFailureNotice>()->text->text();
     std::replace(shown.begin(), shown.end(), '\n', ' ');
+    // The folder's path as the notice wraps it: cut every 46 characters.
+    const std::string& path = t.engine.dataFolder().Path();
     std::string folder;
-    for (size_t at = 0; at < t.engine.dataFolder().Path().size(); at += 46)
-        folder += (folder.empty() ? "" : " ") + t.engine.dataFolder().Path().substr(at, 46);
+    for (size_t at = 0; at < path.size(); at += 46) {
+        if (at > 0) folder += ' ';
+        folder.append(path, at, 46);
+    }
     std::string logLine;
     for (const std::string& l : t.engine.log().Lines())
         if (l.rfind("data: /zmain.dat: ", 0) == 0) logLine = l;
