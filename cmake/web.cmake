@@ -83,7 +83,7 @@ function(handhold_web_executable)
   # The page, its script and its icon beside the game, copied again whenever they change.
   set(page_files)
   foreach(pair "web/index.html=index.html" "web/handhold_page.js=handhold_page.js"
-               "packaging/org.handhold.Handhold.svg=icon.svg")
+               "web/manifest.webmanifest=manifest.webmanifest" "packaging/org.handhold.Handhold.svg=icon.svg")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 from)
     list(GET pair 1 name)

@@ -33,7 +33,8 @@ sources=(
 )
 
 install_missing() {
-  local packages=(cmake ninja-build emscripten chromium dpkg-dev fonts-dejavu-core libcli11-dev nlohmann-json3-dev)
+  local packages=(cmake ninja-build emscripten chromium dpkg-dev fonts-dejavu-core libcli11-dev nlohmann-json3-dev
+    librsvg2-bin)
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
   local missing=() p
@@ -113,7 +114,9 @@ build_game() {
     -DHANDHOLD_TESTS=OFF -DHANDHOLD_BENCH=OFF >build-web/configure.log 2>&1 ||
     { cat build-web/configure.log; exit 1; }
   cmake --build build-web -j6
-  # The Brotli and gzip copies that web/serve.mjs sends to browsers that accept them.
+  # The icons and the service worker for installing and offline play, then the Brotli and gzip
+  # copies that web/serve.mjs sends to browsers that accept them.
+  node web/offline.mjs build-web
   node web/precompress.mjs build-web
 }
 

@@ -126,6 +126,11 @@
   // ones before them).
   window.handholdSavesPending = () => runtimeReady && window.Module._handhold_saves_pending() !== 0;
 
+  // The service worker keeps the game's files for the next visit and for offline play. ?sw=0
+  // leaves it out (a page that must see the network, such as a measurement).
+  if ('serviceWorker' in navigator && !(query.has('sw') && !flag('sw')))
+    navigator.serviceWorker.register('sw.js').catch((e) => console.debug('service worker: ' + e.message));
+
   // Ask the browser not to evict the saves under storage pressure (it may say no; fine).
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 

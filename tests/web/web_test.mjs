@@ -18,6 +18,7 @@ import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
+import { makeOffline, offlineFiles } from '../../web/offline.mjs';
 import { serve } from '../../web/serve.mjs';
 import { blockMeans, decodePng } from './png.mjs';
 
@@ -346,5 +347,69 @@ test('a file that does not arrive is said on the page, and Try again loads the g
     } finally {
       await context.close();
     }
+  }
+});
+
+test('installable: the manifest and its icons load and Chromium names no installability error', async () => {
+  // The browser's own profile: a private context is never installable ("in-incognito").
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({ width: 540, height: 960 });
+    await page.goto(base + '?seed=3');
+    await waitFor(page, inScene, 'Main');
+    await waitFor(page, () => navigator.serviceWorker.controller !== null);
+    const cdp = await page.createCDPSession();
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, [], JSON.stringify(manifest.errors));
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    for (const icon of ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png']) {
+      const png = decodePng(fs.readFileSync(path.join(webDir, icon)));
+      assert.equal(png.width, icon.includes('192') ? 192 : 512, icon);
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+test('after one visit the game starts offline, and a new version replaces the cache once it is whole', async () => {
+  // A server of its own on a copy of the page, so that it can be stopped and the page changed.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'handhold-offline-'));
+  for (const name of fs.readdirSync(webDir))
+    if (offlineFiles.some((f) => name.startsWith(f)) || name.startsWith('sw.js')) fs.copyFileSync(path.join(webDir, name), path.join(dir, name));
+  let own = await serve(dir, 0);
+  const port = own.address().port;
+  const stop = () => new Promise((resolve) => { own.closeAllConnections(); own.close(resolve); });
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 540, height: 960 });
+    await page.goto(`http://127.0.0.1:${port}/?seed=3`);
+    await waitFor(page, inScene, 'Main');
+    const cached = async () => page.evaluate(async () => {
+      const keys = await caches.keys();
+      return navigator.serviceWorker.controller !== null && keys.length === 1 ? keys[0] : null;
+    });
+    await waitFor(page, () => navigator.serviceWorker.controller !== null);
+    const first = await cached();
+    assert.match(first, /^handhold-[0-9a-f]{16}$/);
+
+    await stop();
+    await page.reload();
+    await waitFor(page, inScene, 'Main');
+    await waitFor(page, () => JSON.parse(window.handholdState()).frame >= 30);
+
+    // A new build: one file changed, so a new version of the worker.
+    fs.appendFileSync(path.join(dir, 'handhold_page.js'), '\n// the next version\n');
+    const version = await makeOffline(dir);
+    assert.notEqual('handhold-' + version, first);
+    own = await serve(dir, port);
+    await page.reload();
+    await waitFor(page, inScene, 'Main');
+    await waitFor(page, async (v) => (await caches.keys()).join() === 'handhold-' + v, version);
+  } finally {
+    await context.close();
+    await stop();
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });

@@ -1,0 +1,63 @@
+// Makes what installing and offline play need, beside the built page in DIR:
+// - the icon's PNG sizes (icon-192.png, icon-512.png, and icon-maskable-512.png with the
+//   picture inside the safe circle of a full tile), from icon.svg with rsvg-convert;
+// - sw.js from web/sw.js, naming its files and a version that is a hash of their bytes, so that
+//   a build that changes any of them is a new version for the browsers that have the old one.
+//   node web/offline.mjs DIR
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { promises as fs } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+// What the service worker keeps: everything the page needs to start and play.
+export const offlineFiles = [
+  'index.html', 'handhold_page.js', 'handhold.js', 'handhold.wasm', 'handhold.data', 'manifest.webmanifest',
+  'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
+];
+
+async function writeAtomic(file, bytes) {
+  await fs.writeFile(file + '.tmp', bytes);
+  await fs.rename(file + '.tmp', file);
+}
+
+// A maskable icon keeps its picture inside the middle 80 % circle: the tile is drawn at 70 %
+// on a square of the wall's colour.
+function maskableSvg(svg) {
+  const inner = svg.replace(/^[\s\S]*?<svg[^>]*>/, '').replace(/<\/svg>\s*$/, '');
+  return (
+    '<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">' +
+    '<rect width="512" height="512" fill="#eec38a"/>' +
+    '<svg x="77" y="77" width="358" height="358" viewBox="0 0 256 256">' + inner + '</svg></svg>'
+  );
+}
+
+export async function makeOffline(dir) {
+  const svg = await fs.readFile(path.join(dir, 'icon.svg'), 'utf8');
+  const png = (input, size, out) =>
+    execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), '-o', path.join(dir, out)], { input });
+  png(svg, 192, 'icon-192.png');
+  png(svg, 512, 'icon-512.png');
+  png(maskableSvg(svg), 512, 'icon-maskable-512.png');
+  const hash = createHash('sha256');
+  for (const f of offlineFiles) {
+    hash.update(f + '\0');
+    hash.update(await fs.readFile(path.join(dir, f)));
+  }
+  const version = hash.digest('hex').slice(0, 16);
+  const template = await fs.readFile(path.join(here, 'sw.js'), 'utf8');
+  const files = JSON.stringify(['./', ...offlineFiles]);
+  await writeAtomic(path.join(dir, 'sw.js'), template.replace("'@VERSION@'", `'${version}'`).replace('@FILES@', files));
+  return version;
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const dir = process.argv[2];
+  if (!dir) {
+    console.error('usage: node web/offline.mjs DIR');
+    process.exit(2);
+  }
+  console.log(`web: the service worker keeps version ${await makeOffline(dir)}`);
+}
