@@ -91,6 +91,7 @@
     // The saves are loaded (or there is no storage): the game starts with the next frame.
     onSavesLoaded: (persistent) => {
       running = true;
+      keepBackInTheGame();
       fill.style.width = '100%';
       overlay.hidden = true;
       canvas.focus();
@@ -138,6 +139,32 @@
   script.src = 'handhold.js';
   script.onerror = () => loadFailed('handhold.js did not arrive');
   document.body.appendChild(script);
+
+  // Android's back button (and the browser's): while a panel is open, or in the party, it is the
+  // game's Escape and the page keeps its history entry; from the climb's own screen it leaves.
+  function atFirstScreen() {
+    const s = JSON.parse(window.handholdState());
+    if (s === null) return true;
+    if (s.scene !== 'Main') return false;
+    return !Object.entries(s.ui.shown).some(
+      ([name, shown]) => shown && name.startsWith('panel') && name !== 'panelGame' && name !== 'panelTutorial',
+    );
+  }
+  function pressEscape() {
+    for (const type of ['keydown', 'keyup'])
+      canvas.dispatchEvent(new KeyboardEvent(type, { key: 'Escape', code: 'Escape', bubbles: true, cancelable: true }));
+  }
+  function keepBackInTheGame() {
+    window.history.pushState({ handhold: true }, '');
+    window.addEventListener('popstate', () => {
+      if (!runtimeReady || stopped || atFirstScreen()) {
+        window.history.back();
+        return;
+      }
+      pressEscape();
+      window.history.pushState({ handhold: true }, '');
+    });
+  }
 
   // Keys reach the game wherever the page is pressed: a press beside the game (the bars of a
   // wide screen) gives the focus back to it rather than to the page.

@@ -413,3 +413,47 @@ test('after one visit the game starts offline, and a new version replaces the ca
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('a hidden tab is silent: the sound is suspended while hidden and resumes when the tab shows', async () => {
+  const { page, context } = await openPage('?seed=5', { beforeLoad: holdAudioUntilGesture });
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  const all = (state) => waitFor(page, (s) => window.audioContexts.length > 0 && window.audioContexts.every((c) => c.state === s), state, 5000);
+  try {
+    await waitFor(page, inScene, 'Main');
+    await page.mouse.click(270, 720);  // a gesture: the sound starts
+    await all('running');
+    await setHidden(true);
+    await all('suspended');
+    await setHidden(false);
+    await all('running');
+  } finally {
+    await context.close();
+  }
+});
+
+test('the back button is the game\'s Escape while a panel is open and leaves from the climb\'s own screen', async () => {
+  const { page, context } = await openPage('icon.svg');  // the entry that leaving returns to
+  const url = () => new URL(page.url()).pathname + new URL(page.url()).search;
+  try {
+    await page.goto(base + '?seed=3');
+    await waitFor(page, inScene, 'Main');
+    await waitFor(page, () => JSON.parse(window.handholdState()).frame >= 30);
+    await page.focus('#canvas');
+    await page.keyboard.press('Escape');  // on the climb's screen the game's Escape opens the menu
+    await waitFor(page, () => JSON.parse(window.handholdState()).ui.shown.panelMenu === true, undefined, 5000);
+    await page.evaluate(() => window.history.back());
+    await waitFor(page, () => JSON.parse(window.handholdState()).ui.shown.panelMenu === false, undefined, 5000);
+    assert.equal(url(), '/?seed=3', 'the page stays');
+    await page.evaluate(() => window.history.back());
+    const deadline = performance.now() + 10000;
+    while (url() !== '/icon.svg' && performance.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+    assert.equal(url(), '/icon.svg', 'from the climb\'s screen the back button leaves');
+  } finally {
+    await context.close();
+  }
+});

@@ -32,6 +32,26 @@ EM_JS(void, UnlockAudioOnGesture, (), {
     events.forEach(function(e) { document.addEventListener(e, unlock, true); });
 });
 
+// A hidden tab is silent: the Web Audio contexts that were running are suspended while the
+// page is hidden (the party's loop would otherwise play on) and resumed when it shows again.
+EM_JS(void, SuspendAudioWhileHidden, (), {
+    var suspended = [];
+    document.addEventListener('visibilitychange', function() {
+        if (typeof AL === 'undefined' || !AL.contexts) return;
+        if (document.hidden) {
+            for (var id in AL.contexts) {
+                var ctx = AL.contexts[id];
+                if (!ctx || !ctx.audioCtx || ctx.audioCtx.state !== 'running') continue;
+                ctx.audioCtx.suspend();
+                suspended.push(ctx.audioCtx);
+            }
+        } else {
+            suspended.forEach(function(a) { a.resume(); });
+            suspended = [];
+        }
+    });
+});
+
 // The canvas's size as the page lays it out, in CSS pixels.
 EM_JS(int, CanvasCssWidth, (), { return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().width)); });
 EM_JS(int, CanvasCssHeight, (), { return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().height)); });
@@ -72,6 +92,7 @@ std::unique_ptr<Backend> CreateWebBackend(Log& log, std::string* error) {
         log.Write(std::string("web: renderer ") + info.name + ", canvas " + std::to_string(w) + "x" + std::to_string(h) +
                   " drawn at " + std::to_string(pw) + "x" + std::to_string(ph));
     UnlockAudioOnGesture();
+    SuspendAudioWhileHidden();
     return std::make_unique<WindowedBackend>(window, renderer);
 }
 
