@@ -106,6 +106,15 @@
         showNote('Progress could not be saved in this browser.');
       }
     },
+    // A climb runs (or stops): the screen is kept awake only while one runs and the tab shows.
+    onClimbing: (climbing) => {
+      wantAwake = climbing;
+      updateWakeLock();
+    },
+    // A catch or a fall, with the sound on: a short buzz where the browser can.
+    onMoment: (what) => {
+      if (typeof navigator.vibrate === 'function') navigator.vibrate(what === 'fall' ? [40, 60, 90] : 12);
+    },
     onGameExit: (code) => {
       if (code !== 0) stop(refusals.join('\n') || 'The game stopped (exit status ' + code + ').');
     },
@@ -139,6 +148,49 @@
   script.src = 'handhold.js';
   script.onerror = () => loadFailed('handhold.js did not arrive');
   document.body.appendChild(script);
+
+  // The screen's wake lock, held while a climb runs in a shown tab (the browser drops it when
+  // the tab hides; it is asked for again when the tab shows).
+  let wantAwake = false;
+  let wakeLock = null;  // the lock, 'asking' while the browser answers, or null
+  function updateWakeLock() {
+    const want = wantAwake && !document.hidden;
+    if (want && wakeLock === null && navigator.wakeLock) {
+      wakeLock = 'asking';
+      navigator.wakeLock.request('screen').then(
+        (lock) => {
+          wakeLock = lock;
+          lock.addEventListener('release', () => {
+            if (wakeLock === lock) wakeLock = null;
+          });
+          if (!(wantAwake && !document.hidden)) updateWakeLock();
+        },
+        (e) => {
+          wakeLock = null;
+          console.debug('wake lock: ' + e.message);
+        },
+      );
+    } else if (!want && wakeLock !== null && wakeLock !== 'asking') {
+      const lock = wakeLock;
+      wakeLock = null;
+      lock.release().catch(() => {});
+    }
+  }
+  document.addEventListener('visibilitychange', updateWakeLock);
+
+  // On a phone's browser (not an installed, standalone game) the first touch asks for the whole
+  // screen; ?fullscreen=0 leaves the page as it is.
+  const standalone =
+    window.matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches || navigator.standalone === true;
+  if (!standalone && !(query.has('fullscreen') && !flag('fullscreen'))) {
+    const askFullscreen = (e) => {
+      if (e.pointerType !== 'touch') return;
+      document.removeEventListener('pointerup', askFullscreen, true);
+      if (document.fullscreenEnabled && !document.fullscreenElement)
+        document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+    };
+    document.addEventListener('pointerup', askFullscreen, true);
+  }
 
   // Android's back button (and the browser's): while a panel is open, or in the party, it is the
   // game's Escape and the page keeps its history entry; from the climb's own screen it leaves.

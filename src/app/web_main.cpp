@@ -14,9 +14,14 @@
 #include "app/game_app.hpp"
 #include "app/options.hpp"
 #include "app/state_dump.hpp"
+#include "climb/game_control.hpp"
+#include "climber/player_physics_control.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/storage/preference_store.hpp"
 #include "platform/storage/data_folder.hpp"
 #include "platform/web/browser_saves.hpp"
+#include "ui/ui_control.hpp"
 
 namespace {
 
@@ -30,12 +35,49 @@ EM_JS(void, ReportExit, (int code), {
     if (Module['onGameExit']) Module['onGameExit'](code);
 });
 
+// What the page does for a phone around the climb: it keeps the screen awake while a climb
+// runs, and buzzes briefly at a catch and at a fall when the sound is on.
+EM_JS(void, ReportClimbing, (int climbing), {
+    if (Module['onClimbing']) Module['onClimbing'](climbing !== 0);
+});
+EM_JS(void, ReportMoment, (const char* what), {
+    if (Module['onMoment']) Module['onMoment'](UTF8ToString(what));
+});
+
+bool Shown(const hh::SceneObject* o) { return o != nullptr && o->activeInHierarchy(); }
+
+// After each frame: whether a climb runs on screen (begun, not ended, no panel over it), and the
+// catches and the fall of the climber since the last frame.
+void WatchClimb(hh::Engine& engine) {
+    static bool wasClimbing = false, wasGripping = false, wasAlive = false;
+    const hh::GameControl* gc = engine.sceneName() == "Main" ? hh::GameControl::instance : nullptr;
+    const hh::PlayerPhysicsControl* ppc =
+        gc != nullptr && gc->playerActive != nullptr ? gc->playerActive->GetComponent<hh::PlayerPhysicsControl>() : nullptr;
+    const hh::UIControl* ui = hh::UIControl::instance;
+    const bool panelOpen = ui != nullptr && (Shown(ui->panelMenu) || Shown(ui->panelSelect) ||
+                                             Shown(ui->panelLevelSelect) || Shown(ui->panelChallenges));
+    const bool climbing = ppc != nullptr && ppc->isStarted && ppc->isAlive && !gc->levelWon && !panelOpen;
+    if (climbing != wasClimbing) ReportClimbing(climbing ? 1 : 0);
+    wasClimbing = climbing;
+    const bool gripping = ppc != nullptr && ppc->isGripping, alive = ppc != nullptr && ppc->isAlive;
+    const bool sound = engine.prefs().GetInt("Sound") == 1;
+    if (ppc != nullptr && ppc->isStarted && sound) {
+        if (gripping && !wasGripping) ReportMoment("catch");
+        if (!alive && wasAlive) ReportMoment("fall");
+    }
+    wasGripping = gripping;
+    wasAlive = alive;
+}
+
 void OnDisplayFrame(void*) {
     if (running) {
         if (!pacer.Due(emscripten_get_now())) return;
         if (!session->Frame()) {
             running = false;
+            ReportClimbing(0);
             ReportExit(session->Finish());
+        } else {
+            WatchClimb(session->engine());
         }
     }
     hh::StoreSavesAfterFrame();

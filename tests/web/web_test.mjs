@@ -457,3 +457,40 @@ test('the back button is the game\'s Escape while a panel is open and leaves fro
     await context.close();
   }
 });
+
+// Records what the page asks of a phone: the screen's wake lock and vibrations (window.phoneLog).
+function recordPhone() {
+  window.phoneLog = [];
+  const lock = () => {
+    const listeners = [];
+    return {
+      addEventListener: (name, f) => listeners.push(f),
+      release: async () => {
+        window.phoneLog.push('release');
+        listeners.forEach((f) => f());
+      },
+    };
+  };
+  Object.defineProperty(navigator, 'wakeLock', {
+    configurable: true,
+    value: { request: async () => (window.phoneLog.push('lock'), lock()) },
+  });
+  navigator.vibrate = (pattern) => (window.phoneLog.push('vibrate ' + JSON.stringify(pattern)), true);
+}
+
+test('a climb keeps the screen awake until it ends, and each catch buzzes', async () => {
+  const { page, context } = await openPage('?seed=3&autoplay=1', { beforeLoad: recordPhone });
+  const log = () => page.evaluate(() => window.phoneLog);
+  try {
+    await waitFor(page, inScene, 'Main');
+    await waitFor(page, () => window.phoneLog.includes('lock'), undefined, 30000);
+    await waitFor(page, () => JSON.parse(window.handholdState()).climb.levelWon, undefined, 90000);
+    await waitFor(page, () => window.phoneLog.at(-1) === 'release', undefined, 5000);
+    const seen = await log();
+    assert.equal(seen.filter((e) => e === 'lock').length, 1, seen.join());
+    assert.ok(seen.filter((e) => e === 'vibrate 12').length >= 2, seen.join());
+    assert.ok(seen.indexOf('lock') < seen.indexOf('vibrate 12'), 'the lock comes with the first leap, before any catch');
+  } finally {
+    await context.close();
+  }
+});
