@@ -20,6 +20,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/storage/preference_store.hpp"
 #include "platform/storage/data_folder.hpp"
+#include "platform/video/web_backend.hpp"
 #include "platform/web/browser_saves.hpp"
 #include "ui/ui_control.hpp"
 
@@ -72,7 +73,10 @@ void WatchClimb(hh::Engine& engine) {
 void OnDisplayFrame(void*) {
     if (running) {
         if (!pacer.Due(emscripten_get_now())) return;
-        if (!session->Frame()) {
+        // The climb waits while the canvas cannot be drawn on (a lost WebGL context).
+        if (hh::WebDrawingLost(session->engine().log())) {
+            // Nothing runs; the saves of earlier frames are still stored below.
+        } else if (!session->Frame()) {
             running = false;
             ReportClimbing(0);
             ReportExit(session->Finish());

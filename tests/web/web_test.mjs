@@ -494,3 +494,40 @@ test('a climb keeps the screen awake until it ends, and each catch buzzes', asyn
     await context.close();
   }
 });
+
+test('a lost drawing context pauses the climb, and once restored the game draws again', async () => {
+  const { page, context } = await openPage('?seed=3');
+  const gl = (what) =>
+    page.evaluate((w) => {
+      // The extension is kept from before the loss: a lost context hands out none.
+      if (!window.loseContext) {
+        const c = document.getElementById('canvas');
+        window.loseContext = (c.getContext('webgl2') || c.getContext('webgl')).getExtension('WEBGL_lose_context');
+      }
+      window.loseContext[w]();
+    }, what);
+  const frame = async () => (await state(page)).frame;
+  try {
+    await waitFor(page, inScene, 'Main');
+    await waitFor(page, () => JSON.parse(window.handholdState()).frame >= 120);
+    const before = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+    await gl('loseContext');
+    await waitFor(page, () => JSON.parse(window.handholdState()).log.includes('web: the drawing context was lost; the game waits for it'));
+    const stoppedAt = await frame();
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await frame(), stoppedAt, 'the climb waits while nothing can be drawn');
+    await gl('restoreContext');
+    await waitFor(page, () => JSON.parse(window.handholdState()).log.includes('web: the drawing context is back; drawing again'));
+    await waitFor(page, (f) => JSON.parse(window.handholdState()).frame >= f + 30, stoppedAt);
+    // The wall, the posts and the climber are drawn again: the picture matches the one before
+    // the loss block by block (the sparkles move; everything else stands still while hanging).
+    const after = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+    const a = blockMeans(before, 20);
+    const b = blockMeans(after, 20);
+    let near = 0;
+    for (let i = 0; i < a.length; i++) near += a[i].every((v, k) => Math.abs(v - b[i][k]) < 24) ? 1 : 0;
+    assert.ok(near / a.length > 0.9, `${near} of ${a.length} blocks as before`);
+  } finally {
+    await context.close();
+  }
+});

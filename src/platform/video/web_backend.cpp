@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/video/windowed_backend.hpp"
 
@@ -52,6 +53,43 @@ EM_JS(void, SuspendAudioWhileHidden, (), {
     });
 });
 
+// A lost WebGL context (phones drop it in the background) is asked back: the page cancels the
+// loss, and the browser restores the context later. DrawingContext() says where it stands:
+// 0 drawing, 1 lost, 2 just given back (once; the renderer is then made again).
+EM_JS(void, WatchDrawingContext, (), {
+    Module['drawingContext'] = 0;
+    Module.canvas.addEventListener('webglcontextlost', function(e) {
+        e.preventDefault();
+        Module['drawingContext'] = 1;
+    }, false);
+    Module.canvas.addEventListener('webglcontextrestored', function() { Module['drawingContext'] = 2; }, false);
+});
+EM_JS(int, DrawingContext, (), {
+    var state = Module['drawingContext'] || 0;
+    if (state === 2) Module['drawingContext'] = 0;
+    return state;
+});
+
+// The windowed backend on the page's canvas, with a renderer made again when the browser gives a
+// lost drawing context back. While it is lost nothing is drawn (and the run waits: see
+// WebDrawingLost).
+class WebBackend;
+WebBackend* current = nullptr;  // the page has one canvas, so one backend
+bool lostLogged = false;
+
+class WebBackend : public WindowedBackend {
+public:
+    WebBackend(SDL_Window* window, SDL_Renderer* renderer) : WindowedBackend(window, renderer) { current = this; }
+    ~WebBackend() override {
+        if (current == this) current = nullptr;
+    }
+
+    void Draw(Engine& engine) override {
+        if (WebDrawingLost(engine.log())) return;
+        WindowedBackend::Draw(engine);
+    }
+};
+
 // The canvas's size as the page lays it out, in CSS pixels.
 EM_JS(int, CanvasCssWidth, (), { return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().width)); });
 EM_JS(int, CanvasCssHeight, (), { return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().height)); });
@@ -93,7 +131,29 @@ std::unique_ptr<Backend> CreateWebBackend(Log& log, std::string* error) {
                   " drawn at " + std::to_string(pw) + "x" + std::to_string(ph));
     UnlockAudioOnGesture();
     SuspendAudioWhileHidden();
-    return std::make_unique<WindowedBackend>(window, renderer);
+    WatchDrawingContext();
+    return std::make_unique<WebBackend>(window, renderer);
+}
+
+bool WebDrawingLost(Log& log) {
+    if (current == nullptr) return false;
+    switch (DrawingContext()) {
+        case 1:
+            if (!lostLogged) log.Write("web: the drawing context was lost; the game waits for it");
+            lostLogged = true;
+            return true;
+        case 2: {
+            lostLogged = false;
+            std::string error;
+            if (current->ReplaceRenderer(SDL_RENDERER_ACCELERATED, &error))
+                log.Write("web: the drawing context is back; drawing again");
+            else
+                log.Write("web: the drawing context is back but no renderer could be made: " + error);
+            return false;
+        }
+        default:
+            return false;
+    }
 }
 
 }  // namespace hh

@@ -65,7 +65,7 @@ WindowedBackend::WindowedBackend(SDL_Window* window, SDL_Renderer* renderer)
 
 WindowedBackend::~WindowedBackend() {
     renderer_.reset();
-    SDL_DestroyRenderer(sdl_);
+    if (sdl_ != nullptr) SDL_DestroyRenderer(sdl_);
     SDL_DestroyWindow(window_);
     // The video subsystem stays up until the process ends: quitting it closes the display and
     // unloads the GL driver, whose one-time allocations would then show up as leaks that no
@@ -132,11 +132,33 @@ bool WindowedBackend::PollEvents(Input& input) {
     return open;
 }
 
-void WindowedBackend::Draw(Engine& engine) { renderer_->Draw(engine); }
+bool WindowedBackend::ReplaceRenderer(unsigned flags, std::string* error) {
+    // The old renderer goes first: SDL keeps one renderer per window.
+    renderer_.reset();
+    SDL_DestroyRenderer(sdl_);
+    sdl_ = SDL_CreateRenderer(window_, -1, flags);
+    if (sdl_ == nullptr) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl_ == nullptr) {
+        if (error != nullptr) *error = SDL_GetError();
+        return false;
+    }
+    renderer_ = std::make_unique<Renderer>(sdl_);
+    return true;
+}
 
-void WindowedBackend::Present() { SDL_RenderPresent(sdl_); }
+void WindowedBackend::Draw(Engine& engine) {
+    if (renderer_) renderer_->Draw(engine);
+}
+
+void WindowedBackend::Present() {
+    if (sdl_ != nullptr) SDL_RenderPresent(sdl_);
+}
 
 bool WindowedBackend::SaveScreenshot(const std::string& path, std::string* error) {
+    if (sdl_ == nullptr) {
+        if (error != nullptr) *error = "nothing is drawn: there is no renderer";
+        return false;
+    }
     return SaveRendererPng(sdl_, path, error);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/video/backend.hpp"
 
@@ -29,6 +30,15 @@ public:
     bool SaveScreenshot(const std::string& path, std::string* error) override;
     Vec2 screenSize() const override;
     bool headless() const override { return false; }
+
+    // Replaces the renderer with a new one on the same window, made with `flags` (SDL's
+    // renderer flags): every texture is then made again from its image at its next draw. For a
+    // drawing context that was lost and given back (the browser's WebGL). False, with `error`
+    // set, when no renderer could be made: nothing is drawn from then on.
+    bool ReplaceRenderer(unsigned flags, std::string* error);
+
+protected:
+    SDL_Window* window() const { return window_; }
 
 private:
     SDL_Window* window_;    // owned
