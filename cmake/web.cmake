@@ -62,6 +62,27 @@ function(handhold_web_executable)
   target_link_libraries(handhold PRIVATE hh_app)
   set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
   set(assets "${CMAKE_SOURCE_DIR}/assets")
+  # The page downloads the font before the first frame: only the glyphs the game can draw go
+  # (Latin, its punctuation and arrows; 72 KB of the 760), made with fontTools (Debian's
+  # python3-fonttools). Without it the whole font goes, and the build says so.
+  set(packed_font "${font}")
+  find_program(HH_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(HH_HOST_PYTHON)
+    execute_process(COMMAND ${HH_HOST_PYTHON} -c "import fontTools.subset" RESULT_VARIABLE no_fonttools
+                    OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(HH_HOST_PYTHON AND NOT no_fonttools)
+    set(packed_font "${CMAKE_BINARY_DIR}/font/DejaVuSans.ttf")
+    add_custom_command(OUTPUT "${packed_font}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/font"
+      COMMAND ${HH_HOST_PYTHON} -m fontTools.subset "${font}"
+              "--unicodes=U+0020-007E,U+00A0-017F,U+2000-206F,U+2190-21FF,U+2212,U+2713,U+FFFD"
+              "--layout-features=*" "--output-file=${packed_font}"
+      DEPENDS "${font}" VERBATIM)
+    add_custom_target(handhold_font DEPENDS "${packed_font}")
+  else()
+    message(WARNING "fontTools (Debian: python3-fonttools) is missing: the page carries the whole font")
+  endif()
   target_link_options(handhold PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
@@ -75,10 +96,13 @@ function(handhold_web_executable)
     -sENVIRONMENT=web
     "SHELL:--preload-file ${assets}/art/png@${HANDHOLD_WEB_ASSET_ROOT}/art/png"
     "SHELL:--preload-file ${assets}/sound@${HANDHOLD_WEB_ASSET_ROOT}/sound"
-    "SHELL:--preload-file ${font}@${font}")
+    "SHELL:--preload-file ${packed_font}@${font}")
   # A changed asset changes the data file, which the link writes.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${assets}/art/png/*" "${assets}/sound/*")
-  set_property(TARGET handhold APPEND PROPERTY LINK_DEPENDS ${packed})
+  set_property(TARGET handhold APPEND PROPERTY LINK_DEPENDS ${packed} "${packed_font}")
+  if(TARGET handhold_font)
+    add_dependencies(handhold handhold_font)
+  endif()
   set_target_properties(handhold PROPERTIES SUFFIX ".js")
   # The page, its script and its icon beside the game, copied again whenever they change.
   set(page_files)
