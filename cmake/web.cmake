@@ -83,6 +83,26 @@ function(handhold_web_executable)
   else()
     message(WARNING "fontTools (Debian: python3-fonttools) is missing: the page carries the whole font")
   endif()
+  # The sounds, 16-bit PCM in the tree, go as IMA ADPCM (a quarter of the bytes), which the
+  # game's own WAV loader (SDL's) decodes, made with sox. Without sox they go as they are.
+  set(packed_sound "${assets}/sound")
+  find_program(HH_SOX sox)
+  if(HH_SOX)
+    set(packed_sound "${CMAKE_BINARY_DIR}/sound")
+    file(GLOB sound_files CONFIGURE_DEPENDS "${assets}/sound/*.wav")
+    set(adpcm_files)
+    foreach(wav ${sound_files})
+      get_filename_component(name "${wav}" NAME)
+      add_custom_command(OUTPUT "${packed_sound}/${name}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${packed_sound}"
+        COMMAND ${HH_SOX} "${wav}" -e ima-adpcm "${packed_sound}/${name}"
+        DEPENDS "${wav}" VERBATIM)
+      list(APPEND adpcm_files "${packed_sound}/${name}")
+    endforeach()
+    add_custom_target(handhold_sound DEPENDS ${adpcm_files})
+  else()
+    message(WARNING "sox is missing: the page carries the sounds as 16-bit PCM")
+  endif()
   target_link_options(handhold PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
@@ -95,13 +115,18 @@ function(handhold_web_executable)
     -sEXIT_RUNTIME=0
     -sENVIRONMENT=web
     "SHELL:--preload-file ${assets}/art/png@${HANDHOLD_WEB_ASSET_ROOT}/art/png"
-    "SHELL:--preload-file ${assets}/sound@${HANDHOLD_WEB_ASSET_ROOT}/sound"
+    "SHELL:--preload-file ${packed_sound}@${HANDHOLD_WEB_ASSET_ROOT}/sound"
     "SHELL:--preload-file ${packed_font}@${font}")
   # A changed asset changes the data file, which the link writes.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${assets}/art/png/*" "${assets}/sound/*")
   set_property(TARGET handhold APPEND PROPERTY LINK_DEPENDS ${packed} "${packed_font}")
-  if(TARGET handhold_font)
-    add_dependencies(handhold handhold_font)
+  foreach(made handhold_font handhold_sound)
+    if(TARGET ${made})
+      add_dependencies(handhold ${made})
+    endif()
+  endforeach()
+  if(HH_SOX)
+    set_property(TARGET handhold APPEND PROPERTY LINK_DEPENDS ${adpcm_files})
   endif()
   set_target_properties(handhold PROPERTIES SUFFIX ".js")
   # The page, its script and its icon beside the game, copied again whenever they change.
