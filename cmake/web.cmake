@@ -103,6 +103,27 @@ function(handhold_web_executable)
   else()
     message(WARNING "sox is missing: the page carries the sounds as 16-bit PCM")
   endif()
+  # The art's PNGs, recompressed losslessly with optipng (the same RGBA pixels; no colour-type,
+  # bit-depth or palette change, metadata stripped): 2.18 MB become 1.54. Without optipng they
+  # go as they are.
+  set(packed_art "${assets}/art/png")
+  set(art_stamp)
+  find_program(HH_OPTIPNG optipng)
+  if(HH_OPTIPNG)
+    set(packed_art "${CMAKE_BINARY_DIR}/art/png")
+    set(art_stamp "${CMAKE_BINARY_DIR}/art/optimised.stamp")
+    file(GLOB art_files CONFIGURE_DEPENDS "${assets}/art/png/*")
+    add_custom_command(OUTPUT "${art_stamp}"
+      COMMAND ${CMAKE_COMMAND} -E rm -rf "${packed_art}"
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${assets}/art/png" "${packed_art}"
+      COMMAND sh -c "find \"$0\" -name '*.png' -print0 | xargs -0 -P 8 -n 16 \"$1\" -quiet -o2 -nc -nb -np -strip all"
+              "${packed_art}" "${HH_OPTIPNG}"
+      COMMAND ${CMAKE_COMMAND} -E touch "${art_stamp}"
+      DEPENDS ${art_files} VERBATIM)
+    add_custom_target(handhold_art DEPENDS "${art_stamp}")
+  else()
+    message(WARNING "optipng is missing: the page carries the art's PNGs as they are")
+  endif()
   target_link_options(handhold PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
@@ -114,19 +135,22 @@ function(handhold_web_executable)
     # main returns once it has asked for the saves; the game then runs from the callbacks.
     -sEXIT_RUNTIME=0
     -sENVIRONMENT=web
-    "SHELL:--preload-file ${assets}/art/png@${HANDHOLD_WEB_ASSET_ROOT}/art/png"
+    "SHELL:--preload-file ${packed_art}@${HANDHOLD_WEB_ASSET_ROOT}/art/png"
     "SHELL:--preload-file ${packed_sound}@${HANDHOLD_WEB_ASSET_ROOT}/sound"
     "SHELL:--preload-file ${packed_font}@${font}")
   # A changed asset changes the data file, which the link writes.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${assets}/art/png/*" "${assets}/sound/*")
   set_property(TARGET handhold APPEND PROPERTY LINK_DEPENDS ${packed} "${packed_font}")
-  foreach(made handhold_font handhold_sound)
+  foreach(made handhold_font handhold_sound handhold_art)
     if(TARGET ${made})
       add_dependencies(handhold ${made})
     endif()
   endforeach()
   if(HH_SOX)
     set_property(TARGET handhold APPEND PROPERTY LINK_DEPENDS ${adpcm_files})
+  endif()
+  if(art_stamp)
+    set_property(TARGET handhold APPEND PROPERTY LINK_DEPENDS "${art_stamp}")
   endif()
   set_target_properties(handhold PROPERTIES SUFFIX ".js")
   # The page, its script and its icon beside the game, copied again whenever they change.

@@ -34,7 +34,7 @@ sources=(
 
 install_missing() {
   local packages=(cmake ninja-build emscripten chromium dpkg-dev fonts-dejavu-core libcli11-dev nlohmann-json3-dev
-    librsvg2-bin python3-fonttools sox)
+    librsvg2-bin python3-fonttools sox optipng)
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
   local missing=() p
