@@ -75,19 +75,8 @@
         logLine(text);
       }
     },
-    // The loader reports "Downloading data... (loaded/total)" while the data file comes in.
-    setStatus: (text) => {
-      if (stopped) return;
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m && Number(m[2]) > 0) {
-        const percent = Math.min(100, Math.round((100 * Number(m[1])) / Number(m[2])));
-        fill.style.width = percent + '%';
-        bar.setAttribute('aria-valuenow', String(percent));
-        status.textContent = 'Loading… ' + percent + ' %';
-      } else if (text) {
-        status.textContent = 'Loading…';
-      }
-    },
+    // The page's own downloads drive the bar (loadGame); the loader's status lines are not shown.
+    setStatus: () => {},
     // The saves are loaded (or there is no storage): the game starts with the next frame.
     onSavesLoaded: (persistent) => {
       running = true;
@@ -144,10 +133,63 @@
   // Ask the browser not to evict the saves under storage pressure (it may say no; fine).
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
-  const script = document.createElement('script');
-  script.src = 'handhold.js';
-  script.onerror = () => loadFailed('handhold.js did not arrive');
-  document.body.appendChild(script);
+  // The three files the first frame waits for are downloaded here, so that the bar follows
+  // every byte of them (sizes.json, written by the build, gives their sizes as they arrive,
+  // decoded): the WebAssembly and the data are handed to the game's loader (wasmBinary,
+  // getPreloadedPackage), which then downloads nothing itself.
+  const gameFiles = ['handhold.js', 'handhold.wasm', 'handhold.data'];
+  function showProgress(fraction) {
+    const percent = Math.min(100, Math.floor(100 * fraction));
+    fill.style.width = percent + '%';
+    bar.setAttribute('aria-valuenow', String(percent));
+    if (!stopped) status.textContent = 'Loading… ' + percent + ' %';
+  }
+  async function download(name, counted) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(name + ' did not arrive (' + response.status + ')');
+    if (!response.body) {
+      const whole = await response.arrayBuffer();
+      counted(whole.byteLength);
+      return whole;
+    }
+    const reader = response.body.getReader();
+    const chunks = [];
+    let length = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      length += value.length;
+      counted(value.length);
+    }
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes.buffer;
+  }
+  async function loadGame() {
+    const sizes = await fetch('sizes.json')
+      .then((r) => (r.ok ? r.json() : {}))
+      .catch(() => ({}));
+    const total = gameFiles.reduce((sum, f) => sum + (Number(sizes[f]) || 0), 0);
+    let received = 0;
+    const counted = (n) => {
+      received += n;
+      if (total > 0) showProgress(received / total);
+    };
+    const [js, wasm, data] = await Promise.all(gameFiles.map((f) => download(f, counted)));
+    window.Module.wasmBinary = wasm;
+    window.Module.getPreloadedPackage = (name) => (name.endsWith('handhold.data') ? data : null);
+    const script = document.createElement('script');
+    script.textContent = new TextDecoder().decode(js);
+    document.body.appendChild(script);
+  }
+  loadGame().catch((e) => {
+    if (!stopped) loadFailed(e.message);
+  });
 
   // The screen's wake lock, held while a climb runs in a shown tab (the browser drops it when
   // the tab hides; it is asked for again when the tab shows).

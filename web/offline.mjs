@@ -1,4 +1,5 @@
 // Makes what installing and offline play need, beside the built page in DIR:
+// - sizes.json, the sizes of the game's three files, for the page's loading bar;
 // - the icon's PNG sizes (icon-192.png, icon-512.png, and icon-maskable-512.png with the
 //   picture inside the safe circle of a full tile), from icon.svg with rsvg-convert;
 // - sw.js from web/sw.js, naming its files and a version that is a hash of their bytes, so that
@@ -14,8 +15,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 
 // What the service worker keeps: everything the page needs to start and play.
 export const offlineFiles = [
-  'index.html', 'handhold_page.js', 'handhold.js', 'handhold.wasm', 'handhold.data', 'manifest.webmanifest',
-  'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
+  'index.html', 'handhold_page.js', 'handhold.js', 'handhold.wasm', 'handhold.data', 'sizes.json',
+  'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
 ];
 
 async function writeAtomic(file, bytes) {
@@ -41,6 +42,10 @@ export async function makeOffline(dir) {
   png(svg, 192, 'icon-192.png');
   png(svg, 512, 'icon-512.png');
   png(maskableSvg(svg), 512, 'icon-maskable-512.png');
+  // The sizes of the files the first frame waits for, for the page's loading bar.
+  const sizes = {};
+  for (const f of ['handhold.js', 'handhold.wasm', 'handhold.data']) sizes[f] = (await fs.stat(path.join(dir, f))).size;
+  await writeAtomic(path.join(dir, 'sizes.json'), JSON.stringify(sizes) + '\n');
   const hash = createHash('sha256');
   for (const f of offlineFiles) {
     hash.update(f + '\0');

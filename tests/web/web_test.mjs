@@ -531,3 +531,32 @@ test('a lost drawing context pauses the climb, and once restored the game draws 
     await context.close();
   }
 });
+
+test('the loading bar counts the WebAssembly too, not only the data', async () => {
+  const held = [];
+  let dataDone = false;
+  const { page, context } = await openPage('?seed=3', {
+    onPage: async (p) => {
+      await p.setRequestInterception(true);
+      p.on('request', (r) => (new URL(r.url()).pathname === '/handhold.wasm' ? held.push(r) : r.continue()));
+      p.on('requestfinished', (r) => {
+        if (new URL(r.url()).pathname === '/handhold.data') dataDone = true;
+      });
+    },
+  });
+  try {
+    const deadline = performance.now() + 30000;
+    while (!(dataDone && held.length > 0) && performance.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+    assert.ok(dataDone && held.length > 0, 'the data came while the WebAssembly was held');
+    await new Promise((resolve) => setTimeout(resolve, 200));  // the last chunks reach the bar
+    const sizes = JSON.parse(fs.readFileSync(path.join(webDir, 'sizes.json'), 'utf8'));
+    const without = (100 * (sizes['handhold.js'] + sizes['handhold.data'])) / (sizes['handhold.js'] + sizes['handhold.wasm'] + sizes['handhold.data']);
+    const shown = Number(await page.$eval('#bar', (b) => b.getAttribute('aria-valuenow')));
+    assert.ok(Math.abs(shown - without) <= 2, `the bar at ${shown} %, the files without the WebAssembly ${without.toFixed(1)} %`);
+    held.forEach((r) => r.continue());
+    await waitFor(page, inScene, 'Main');
+    assert.equal(await page.$eval('#bar', (b) => b.getAttribute('aria-valuenow')), '100');
+  } finally {
+    await context.close();
+  }
+});
