@@ -61,6 +61,7 @@
 
   const refusals = [];  // the game's own one-line reasons ("handhold: ...")
   let noteShown = false;
+  let storeFailing = false;  // the last store of the saves failed
   const logLine = flag('log') ? console.log : console.debug;
 
   window.Module = {
@@ -89,10 +90,15 @@
         showNote('Progress will not be kept: this browser window offers no storage (a private window?).');
       }
     },
+    // A store of the saves failed (the browser's storage is full or refused it): the game keeps
+    // the progress in memory and tries again by itself; the note says so until a store works.
     onSavesStored: (ok) => {
-      if (!ok && !noteShown) {
-        noteShown = true;
-        showNote('Progress could not be saved in this browser.');
+      if (!ok && !storeFailing) {
+        storeFailing = true;
+        showNote('Progress could not be saved: this browser\'s storage is full or refused it. The game keeps trying.');
+      } else if (ok && storeFailing) {
+        storeFailing = false;
+        note.hidden = true;
       }
     },
     // A climb runs (or stops): the screen is kept awake only while one runs and the tab shows.
@@ -145,7 +151,9 @@
     if (!stopped) status.textContent = 'Loading… ' + percent + ' %';
   }
   async function download(name, counted) {
-    const response = await fetch(name);
+    const response = await fetch(name).catch(() => {
+      throw new Error(name + ' did not arrive');
+    });
     if (!response.ok) throw new Error(name + ' did not arrive (' + response.status + ')');
     if (!response.body) {
       const whole = await response.arrayBuffer();

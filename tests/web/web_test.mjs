@@ -327,13 +327,19 @@ test('the server sends the compressed copy the browser accepts, with validators,
   }
 });
 
-test('a file that does not arrive is said on the page, and Try again loads the game once it comes', async () => {
-  for (const name of ['handhold.data', 'handhold.wasm', 'handhold.js']) {
+test('a file that does not arrive, or WebAssembly that does not compile, is said on the page, and Try again loads the game', async () => {
+  const cases = [
+    { name: 'handhold.data', fail: (r) => r.abort('failed') },
+    { name: 'handhold.wasm', fail: (r) => r.abort('failed') },
+    { name: 'handhold.js', fail: (r) => r.abort('failed') },
+    { name: 'handhold.wasm', fail: (r) => r.respond({ status: 200, contentType: 'application/wasm', body: 'not WebAssembly' }) },
+  ];
+  for (const { name, fail } of cases) {
     let blocked = true;
     const { page, context } = await openPage('?seed=3', {
       onPage: async (p) => {
         await p.setRequestInterception(true);
-        p.on('request', (r) => (blocked && new URL(r.url()).pathname === '/' + name ? r.abort('failed') : r.continue()));
+        p.on('request', (r) => (blocked && new URL(r.url()).pathname === '/' + name ? fail(r) : r.continue()));
       },
     });
     try {
