@@ -140,9 +140,10 @@
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
   // The three files the first frame waits for are downloaded here, so that the bar follows
-  // every byte of them (sizes.json, written by the build, gives their sizes as they arrive,
-  // decoded): the WebAssembly and the data are handed to the game's loader (wasmBinary,
-  // getPreloadedPackage), which then downloads nothing itself.
+  // every byte of them (files.json, written by the build, gives their sizes as they arrive,
+  // decoded, and their content hashes: "handhold.wasm?v=HASH" may be kept by the browser for
+  // good, a new build having new URLs). The WebAssembly and the data are handed to the game's
+  // loader (wasmBinary, getPreloadedPackage), which then downloads nothing itself.
   const gameFiles = ['handhold.js', 'handhold.wasm', 'handhold.data'];
   function showProgress(fraction) {
     const percent = Math.min(100, Math.floor(100 * fraction));
@@ -150,8 +151,8 @@
     bar.setAttribute('aria-valuenow', String(percent));
     if (!stopped) status.textContent = 'Loading… ' + percent + ' %';
   }
-  async function download(name, counted) {
-    const response = await fetch(name).catch(() => {
+  async function download(name, hash, counted) {
+    const response = await fetch(hash ? name + '?v=' + encodeURIComponent(hash) : name).catch(() => {
       throw new Error(name + ' did not arrive');
     });
     if (!response.ok) throw new Error(name + ' did not arrive (' + response.status + ')');
@@ -179,16 +180,16 @@
     return bytes.buffer;
   }
   async function loadGame() {
-    const sizes = await fetch('sizes.json')
+    const files = await fetch('files.json')
       .then((r) => (r.ok ? r.json() : {}))
       .catch(() => ({}));
-    const total = gameFiles.reduce((sum, f) => sum + (Number(sizes[f]) || 0), 0);
+    const total = gameFiles.reduce((sum, f) => sum + (Number(files[f] && files[f].size) || 0), 0);
     let received = 0;
     const counted = (n) => {
       received += n;
       if (total > 0) showProgress(received / total);
     };
-    const [js, wasm, data] = await Promise.all(gameFiles.map((f) => download(f, counted)));
+    const [js, wasm, data] = await Promise.all(gameFiles.map((f) => download(f, files[f] && files[f].hash, counted)));
     window.Module.wasmBinary = wasm;
     window.Module.getPreloadedPackage = (name) => (name.endsWith('handhold.data') ? data : null);
     const script = document.createElement('script');

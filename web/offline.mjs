@@ -1,5 +1,6 @@
 // Makes what installing and offline play need, beside the built page in DIR:
-// - sizes.json, the sizes of the game's three files, for the page's loading bar;
+// - files.json, the sizes and content hashes of the game's three files, for the page's loading
+//   bar and their versioned URLs;
 // - the icon's PNG sizes (icon-192.png, icon-512.png, and icon-maskable-512.png with the
 //   picture inside the safe circle of a full tile), from icon.svg with rsvg-convert;
 // - sw.js from web/sw.js, naming its files and a version that is a hash of their bytes, so that
@@ -15,9 +16,12 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 
 // What the service worker keeps: everything the page needs to start and play.
 export const offlineFiles = [
-  'index.html', 'handhold_page.js', 'handhold.js', 'handhold.wasm', 'handhold.data', 'sizes.json',
+  'index.html', 'handhold_page.js', 'handhold.js', 'handhold.wasm', 'handhold.data', 'files.json',
   'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
 ];
+
+// The hash a versioned URL carries ("handhold.wasm?v=HASH"); web/serve.mjs computes the same.
+export const contentHash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 16);
 
 async function writeAtomic(file, bytes) {
   await fs.writeFile(file + '.tmp', bytes);
@@ -42,10 +46,14 @@ export async function makeOffline(dir) {
   png(svg, 192, 'icon-192.png');
   png(svg, 512, 'icon-512.png');
   png(maskableSvg(svg), 512, 'icon-maskable-512.png');
-  // The sizes of the files the first frame waits for, for the page's loading bar.
-  const sizes = {};
-  for (const f of ['handhold.js', 'handhold.wasm', 'handhold.data']) sizes[f] = (await fs.stat(path.join(dir, f))).size;
-  await writeAtomic(path.join(dir, 'sizes.json'), JSON.stringify(sizes) + '\n');
+  // The files the first frame waits for: their sizes, for the page's loading bar, and their
+  // content hashes, which the page puts in their URLs so that a browser may keep them for good.
+  const gameFiles = {};
+  for (const f of ['handhold.js', 'handhold.wasm', 'handhold.data']) {
+    const bytes = await fs.readFile(path.join(dir, f));
+    gameFiles[f] = { size: bytes.length, hash: contentHash(bytes) };
+  }
+  await writeAtomic(path.join(dir, 'files.json'), JSON.stringify(gameFiles) + '\n');
   const hash = createHash('sha256');
   for (const f of offlineFiles) {
     hash.update(f + '\0');

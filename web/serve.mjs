@@ -7,7 +7,11 @@
 //   web/precompress.mjs), chosen by the request's Accept-Encoding (Brotli first), with
 //   "Vary: Accept-Encoding" so that no cache hands one to a browser that did not ask for it;
 // - validators (ETag, Last-Modified) with "Cache-Control: no-cache": a browser keeps what it
-//   has and asks again, and an unchanged file costs a 304 with no body.
+//   has and asks again, and an unchanged file costs a 304 with no body;
+// - a versioned URL ("handhold.wasm?v=HASH", HASH the file's content hash as web/offline.mjs
+//   writes it in files.json) whose hash is the file's own is immutable: the browser keeps it
+//   for a year without asking. Any other hash is served like a plain URL.
+import { createHash } from 'node:crypto';
 import { createReadStream, promises as fs } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -52,6 +56,17 @@ async function regularFile(file) {
   }
 }
 
+// The file's content hash (as web/offline.mjs makes it), kept while its size and time stand.
+const hashes = new Map();
+async function contentHash(file, stat) {
+  const key = `${stat.size}-${stat.mtimeMs}`;
+  const known = hashes.get(file);
+  if (known && known.key === key) return known.hash;
+  const hash = createHash('sha256').update(await fs.readFile(file)).digest('hex').slice(0, 16);
+  hashes.set(file, { key, hash });
+  return hash;
+}
+
 // Whether the request's validators match the file: If-None-Match first, as HTTP says.
 function notModified(req, etag, mtime) {
   const match = req.headers['if-none-match'];
@@ -65,8 +80,11 @@ export function serve(root, port = 8765, host = '127.0.0.1') {
   const base = path.resolve(root);
   const server = http.createServer(async (req, res) => {
     let name;
+    let version;
     try {
-      name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+      const url = new URL(req.url, 'http://x');
+      name = decodeURIComponent(url.pathname);
+      version = url.searchParams.get('v');
     } catch {
       res.writeHead(400).end();
       return;
@@ -99,9 +117,10 @@ export function serve(root, port = 8765, host = '127.0.0.1') {
       }
     }
     const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${encoding ? '-' + encoding : ''}"`;
+    const immutable = version !== null && version === (await contentHash(file, stat));
     const headers = {
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache',
+      'Cache-Control': immutable ? 'public, max-age=31536000, immutable' : 'no-cache',
       ETag: etag,
       'Last-Modified': stat.mtime.toUTCString(),
       Vary: 'Accept-Encoding',

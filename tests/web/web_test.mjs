@@ -305,10 +305,18 @@ test('the server sends the compressed copy the browser accepts, with validators,
     assert.equal(Number(r.headers['content-length']), r.body.length);
     assert.ok(c.encoding === undefined || r.body.length < wasm.length * 0.6, `${c.encoding}: ${r.body.length} of ${wasm.length}`);
     assert.ok(c.decode(r.body).equals(wasm), c.accept);
+    assert.equal(r.headers['cache-control'], 'no-cache');
     // What the browser has is not sent again.
     const again = await get(server, '/handhold.wasm', { 'Accept-Encoding': c.accept, 'If-None-Match': r.headers.etag });
     assert.equal(again.status, 304, c.accept);
     assert.equal(again.body.length, 0);
+  }
+  // The versioned URL that the page asks for is kept for good; a hash that is not the file's is not.
+  const { hash } = JSON.parse(fs.readFileSync(path.join(webDir, 'files.json'), 'utf8'))['handhold.wasm'];
+  for (const [v, cache] of [[hash, 'public, max-age=31536000, immutable'], ['0123456789abcdef', 'no-cache']]) {
+    const r = await get(server, '/handhold.wasm?v=' + v, { 'Accept-Encoding': 'br' });
+    assert.equal(r.headers['cache-control'], cache, v);
+    assert.ok(zlib.brotliDecompressSync(r.body).equals(wasm));
   }
   // A copy older than its file (left by an earlier build) is never served for it.
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'handhold-serve-'));
@@ -555,8 +563,9 @@ test('the loading bar counts the WebAssembly too, not only the data', async () =
     while (!(dataDone && held.length > 0) && performance.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
     assert.ok(dataDone && held.length > 0, 'the data came while the WebAssembly was held');
     await new Promise((resolve) => setTimeout(resolve, 200));  // the last chunks reach the bar
-    const sizes = JSON.parse(fs.readFileSync(path.join(webDir, 'sizes.json'), 'utf8'));
-    const without = (100 * (sizes['handhold.js'] + sizes['handhold.data'])) / (sizes['handhold.js'] + sizes['handhold.wasm'] + sizes['handhold.data']);
+    const files = JSON.parse(fs.readFileSync(path.join(webDir, 'files.json'), 'utf8'));
+    const size = (f) => files[f].size;
+    const without = (100 * (size('handhold.js') + size('handhold.data'))) / (size('handhold.js') + size('handhold.wasm') + size('handhold.data'));
     const shown = Number(await page.$eval('#bar', (b) => b.getAttribute('aria-valuenow')));
     assert.ok(Math.abs(shown - without) <= 2, `the bar at ${shown} %, the files without the WebAssembly ${without.toFixed(1)} %`);
     held.forEach((r) => r.continue());
