@@ -93,11 +93,19 @@ function(handhold_web_executable)
     set(adpcm_files)
     foreach(wav ${sound_files})
       get_filename_component(name "${wav}" NAME)
-      add_custom_command(OUTPUT "${packed_sound}/${name}"
+      # The party's loop is not needed for the first frame: it is a file of its own beside the
+      # page, which the page fetches once the game runs and puts where the game looks for it.
+      set(out "${packed_sound}/${name}")
+      if(name STREQUAL "party_loop.wav")
+        set(out "${CMAKE_BINARY_DIR}/${name}")
+      endif()
+      add_custom_command(OUTPUT "${out}"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${packed_sound}"
-        COMMAND ${HH_SOX} "${wav}" -e ima-adpcm "${packed_sound}/${name}"
+        # (so that a file now packed apart leaves no older copy in the packed folder)
+        COMMAND ${CMAKE_COMMAND} -E rm -f "${packed_sound}/${name}"
+        COMMAND ${HH_SOX} "${wav}" -e ima-adpcm "${out}"
         DEPENDS "${wav}" VERBATIM)
-      list(APPEND adpcm_files "${packed_sound}/${name}")
+      list(APPEND adpcm_files "${out}")
     endforeach()
     add_custom_target(handhold_sound DEPENDS ${adpcm_files})
   else()
@@ -131,7 +139,7 @@ function(handhold_web_executable)
     -lidbfs.js
     $<$<CONFIG:Release>:-O3>
     -sEXPORTED_FUNCTIONS=_main,_handhold_state
-    -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS
     # main returns once it has asked for the saves; the game then runs from the callbacks.
     -sEXIT_RUNTIME=0
     -sENVIRONMENT=web

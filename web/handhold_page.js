@@ -62,6 +62,7 @@
   const refusals = [];  // the game's own one-line reasons ("handhold: ...")
   let noteShown = false;
   let storeFailing = false;  // the last store of the saves failed
+  let lateFiles = null;  // files.json's list of what comes after the first frame
   const logLine = flag('log') ? console.log : console.debug;
 
   window.Module = {
@@ -81,6 +82,7 @@
     // The saves are loaded (or there is no storage): the game starts with the next frame.
     onSavesLoaded: (persistent) => {
       running = true;
+      loadLater(lateFiles);
       keepBackInTheGame();
       fill.style.width = '100%';
       overlay.hidden = true;
@@ -190,11 +192,21 @@
       if (total > 0) showProgress(received / total);
     };
     const [js, wasm, data] = await Promise.all(gameFiles.map((f) => download(f, files[f] && files[f].hash, counted)));
+    lateFiles = files;
     window.Module.wasmBinary = wasm;
     window.Module.getPreloadedPackage = (name) => (name.endsWith('handhold.data') ? data : null);
     const script = document.createElement('script');
     script.textContent = new TextDecoder().decode(js);
     document.body.appendChild(script);
+  }
+  // The files the first frame does not wait for (the party's music), fetched once the game
+  // runs and written where the game reads them. One that does not come is only missed there.
+  function loadLater(files) {
+    for (const [name, f] of Object.entries((files && files.late) || {}))
+      fetch(name + '?v=' + encodeURIComponent(f.hash))
+        .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(String(r.status)))))
+        .then((bytes) => window.Module.FS.writeFile(f.path, new Uint8Array(bytes)))
+        .catch((e) => console.debug(name + ' did not arrive: ' + e.message));
   }
   loadGame().catch((e) => {
     if (!stopped) loadFailed(e.message);

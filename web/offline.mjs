@@ -20,6 +20,9 @@ export const offlineFiles = [
   'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
 ];
 
+// The files fetched after the first frame, and where the game reads them.
+const lateFiles = [['party_loop.wav', '/assets/sound/party_loop.wav']];
+
 // The hash a versioned URL carries ("handhold.wasm?v=HASH"); web/serve.mjs computes the same.
 export const contentHash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 16);
 
@@ -53,15 +56,26 @@ export async function makeOffline(dir) {
     const bytes = await fs.readFile(path.join(dir, f));
     gameFiles[f] = { size: bytes.length, hash: contentHash(bytes) };
   }
+  // Files the game needs only later, fetched by the page once the game runs and written where
+  // the game looks for them (the asset root of cmake/web.cmake). The build leaves one beside
+  // the page only when it could pack it apart.
+  gameFiles.late = {};
+  const kept = [...offlineFiles];
+  for (const [f, target] of lateFiles) {
+    const bytes = await fs.readFile(path.join(dir, f)).catch(() => null);
+    if (bytes === null) continue;
+    gameFiles.late[f] = { size: bytes.length, hash: contentHash(bytes), path: target };
+    kept.push(f);
+  }
   await writeAtomic(path.join(dir, 'files.json'), JSON.stringify(gameFiles) + '\n');
   const hash = createHash('sha256');
-  for (const f of offlineFiles) {
+  for (const f of kept) {
     hash.update(f + '\0');
     hash.update(await fs.readFile(path.join(dir, f)));
   }
   const version = hash.digest('hex').slice(0, 16);
   const template = await fs.readFile(path.join(here, 'sw.js'), 'utf8');
-  const files = JSON.stringify(['./', ...offlineFiles]);
+  const files = JSON.stringify(['./', ...kept]);
   await writeAtomic(path.join(dir, 'sw.js'), template.replace("'@VERSION@'", `'${version}'`).replace('@FILES@', files));
   return version;
 }

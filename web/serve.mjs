@@ -25,6 +25,7 @@ const types = {
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
+  '.wav': 'audio/wav',
   '.json': 'application/json',
   '.webmanifest': 'application/manifest+json',
 };

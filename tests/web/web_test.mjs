@@ -389,8 +389,9 @@ test('installable: the manifest and its icons load and Chromium names no install
 test('after one visit the game starts offline, and a new version replaces the cache once it is whole', async () => {
   // A server of its own on a copy of the page, so that it can be stopped and the page changed.
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'handhold-offline-'));
+  const late = Object.keys(JSON.parse(fs.readFileSync(path.join(webDir, 'files.json'), 'utf8')).late);
   for (const name of fs.readdirSync(webDir))
-    if (offlineFiles.some((f) => name.startsWith(f)) || name.startsWith('sw.js')) fs.copyFileSync(path.join(webDir, name), path.join(dir, name));
+    if ([...offlineFiles, ...late, 'sw.js'].some((f) => name.startsWith(f))) fs.copyFileSync(path.join(webDir, name), path.join(dir, name));
   let own = await serve(dir, 0);
   const port = own.address().port;
   const stop = () => new Promise((resolve) => { own.closeAllConnections(); own.close(resolve); });
@@ -571,6 +572,24 @@ test('the loading bar counts the WebAssembly too, not only the data', async () =
     held.forEach((r) => r.continue());
     await waitFor(page, inScene, 'Main');
     assert.equal(await page.$eval('#bar', (b) => b.getAttribute('aria-valuenow')), '100');
+  } finally {
+    await context.close();
+  }
+});
+
+test('the party\'s music is not in the first download: it comes once the game runs, where the game reads it', async () => {
+  const order = [];
+  const { page, context } = await openPage('?seed=3', {
+    onPage: async (p) => p.on('requestfinished', (r) => order.push(new URL(r.url()).pathname)),
+  });
+  try {
+    await waitFor(page, inScene, 'Main');
+    const size = fs.statSync(path.join(webDir, 'party_loop.wav')).size;
+    await waitFor(page, (n) => {
+      const f = window.Module.FS.analyzePath('/assets/sound/party_loop.wav');
+      return f.exists && f.object.usedBytes === n;
+    }, size, 30000);
+    assert.ok(order.indexOf('/party_loop.wav') > order.indexOf('/handhold.data'), order.join(' '));
   } finally {
     await context.close();
   }

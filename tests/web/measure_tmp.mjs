@@ -1,0 +1,31 @@
+import puppeteer from 'puppeteer-core';
+import { serve } from '../../web/serve.mjs';
+const server = await serve('/work/main/build-web', 0);
+let bytes = 0; const reqs = [];
+server.on('request', (req, res) => {
+  let n = 0; const w = res.write.bind(res), e = res.end.bind(res);
+  res.write = (c, ...a) => { if (c && typeof c !== 'function') n += c.length; return w(c, ...a); };
+  res.end = (c, ...a) => { if (c && typeof c !== 'function') n += c.length; return e(c, ...a); };
+  res.on('finish', () => { bytes += n; reqs.push(`${req.url} ${res.statusCode} ${n}`); });
+});
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+const ctx = await browser.createBrowserContext();
+const p = await ctx.newPage();
+await p.setViewport({ width: 390, height: 844 });
+const cdp = await p.createCDPSession();
+await cdp.send('Network.enable');
+await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 });
+const frame1 = async () => { for (;;) { const f = await p.evaluate(() => { try { return JSON.parse(window.handholdState())?.frame ?? -1; } catch { return -1; } }).catch(() => -1); if (f >= 1) return; await new Promise((r) => setTimeout(r, 50)); } };
+let t = Date.now();
+const first = process.argv[2] === 'nosw' ? '?seed=3&sw=0' : '?seed=3';
+await p.goto(base + first); await frame1();
+if (process.argv[2] === 'nosw') { console.log(`first visit without the worker: first frame after ${Date.now() - t} ms, ${bytes} bytes`); console.log(reqs.join('\n')); process.exit(0); }
+console.log(`first visit: first frame after ${Date.now() - t} ms, ${bytes} bytes before it`); console.log(reqs.join('\n'));
+await p.evaluate(async () => { for (;;) { if (navigator.serviceWorker.controller && (await caches.keys()).length === 1) return; await new Promise((r) => setTimeout(r, 100)); } });
+console.log(`the worker's install then took ${bytes} bytes in all:`); console.log(reqs.join('\n'));
+bytes = 0; reqs.length = 0;
+t = Date.now();
+await p.goto(base + '?seed=3'); await frame1();
+console.log(`second visit: first frame after ${Date.now() - t} ms, ${bytes} bytes`); console.log(reqs.join('\n'));
+await browser.close(); server.close();
