@@ -75,7 +75,14 @@ export async function makeOffline(dir) {
   }
   const version = hash.digest('hex').slice(0, 16);
   const template = await fs.readFile(path.join(here, 'sw.js'), 'utf8');
-  const files = JSON.stringify(['./', ...kept]);
+  // The worker asks for the files by the URLs the page uses: the versioned ones are then
+  // already in the browser's cache after the first visit's own downloads, and are not fetched
+  // a second time.
+  const versioned = (f) => {
+    const entry = gameFiles[f] || gameFiles.late[f];
+    return entry && entry.hash ? `${f}?v=${entry.hash}` : f;
+  };
+  const files = JSON.stringify(['./', ...kept.map(versioned)]);
   await writeAtomic(path.join(dir, 'sw.js'), template.replace("'@VERSION@'", `'${version}'`).replace('@FILES@', files));
   return version;
 }
