@@ -1,7 +1,9 @@
 #include "climber/player_physics_control.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include "climb/game_control.hpp"
 #include "climber/aim_guide.hpp"
@@ -16,6 +18,13 @@
 #include "sound/sound_manager.hpp"
 
 namespace hh {
+
+namespace {
+
+// Keys that leap (SDL's names): A, as always, and the keys a desktop player reaches for first.
+constexpr const char* kLeapKeys[] = {"A", "Space", "Return", "Keypad Enter", "Up", "W"};
+
+}  // namespace
 namespace {
 
 // The hand, in an arm's own frame: the grip hinge's anchor and the arm's centre of mass.
@@ -75,7 +84,8 @@ bool PlayerPhysicsControl::InLeapZone(Vec3 p) {
 void PlayerPhysicsControl::OnTick(float dt) {
     if (!isAlive) return;
     Input& input = engine().input();
-    if (input.GetKeyDown("A")) Leap();
+    // The keyboard's leap keys, each press one leap as a tap in the leap zone would make.
+    if (std::any_of(std::begin(kLeapKeys), std::end(kLeapKeys), [&](const char* k) { return input.GetKeyDown(k); })) Leap();
 
     if (falling) {
         fallTimer += kFallRate * dt;

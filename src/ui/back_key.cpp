@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/storage/preference_store.hpp"
 #include "ui/ui_control.hpp"
 
 namespace hh {
@@ -29,8 +30,15 @@ void Back(UIControl& ui) {
 }  // namespace
 
 void BackKey::OnTick(float /*dt*/) {
-    if (!engine().input().GetKeyDown("Escape")) return;
-    if (UIControl* ui = UIControl::instance) Back(*ui);
+    UIControl* ui = UIControl::instance;
+    if (ui == nullptr) return;
+    if (engine().input().GetKeyDown("M")) {
+        if (engine().prefs().GetInt("Sound") == 1)
+            ui->TurnSoundOff();
+        else
+            ui->TurnSoundOn();
+    }
+    if (engine().input().GetKeyDown("Escape")) Back(*ui);
 }
 
 }  // namespace hh

@@ -1,7 +1,8 @@
 // Escape as a phone's back button on the screens of the "Main" scene: it closes the panel on
 // top (character select, challenges, level select, menu, in that order of depth), or opens the
 // menu during a climb. While an end-of-climb button (death, win, unlock) is shown it does
-// nothing: that button is the one way on, and the menu must not cover it.
+// nothing: that button is the one way on, and the menu must not cover it. M turns the sound on
+// or off, as the menu's sound buttons do (their click, the "Sound" key).
 #pragma once
 
 #include <string>

@@ -3,6 +3,8 @@
 // climber by name without the physics catching anything on its own.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 
 #include "climber/grip_control.hpp"
@@ -202,6 +204,18 @@ TEST(ClimberLeap, FirstLeapFreesTheArmsAndASecondInputSpreadsThem) {
     EXPECT_NEAR(armR.velocity().y, 10.0f * r.y, 1e-4f);
     EXPECT_NEAR(armL.velocity().x, -10.0f * r.x, 1e-4f);
     EXPECT_NEAR(f.pc->playerBody->velocity().y, 0.5f * f.pc->upForceAmount * f.rig.climber->up().y, 1e-3f);
+}
+
+// Every leap key starts the climb as A does; a key that is not one does nothing.
+TEST(ClimberLeap, TheDesktopLeapKeysLeapAsADoes) {
+    for (const char* key : {"A", "Space", "Return", "Keypad Enter", "Up", "W", "S"}) {
+        SCOPED_TRACE(key);
+        ClimberFixture f;
+        f.t.engine.input().BeginFrame();
+        f.t.engine.input().PressKey(key);
+        f.t.engine.Step();
+        EXPECT_EQ(f.pc->isStarted, std::string(key) != "S");
+    }
 }
 
 TEST(ClimberDeath, KillAndBurstHappenOnceAndKeepTheGripHinge) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/storage/preference_store.hpp"
 #include "ui/screens_scene.hpp"
 
 namespace hh {
@@ -42,6 +43,19 @@ TEST(BackKey, ClosesThePanelOnTopOrOpensTheMenuDuringAClimb) {
         EXPECT_EQ(t.Shown(ui.panelLevelSelect), c.levels);
         EXPECT_EQ(t.Shown(ui.panelChallenges), c.challenges);
         EXPECT_EQ(t.Shown(ui.panelSelect), c.select);
+    }
+}
+
+// M is the menu's sound switch: the same key in the preferences and the same buttons shown.
+TEST(SoundKey, MTurnsTheSoundOffAndOnAsTheMenusButtonsDo) {
+    test::ScreensScene t;
+    t.Open(0);
+    for (int expected : {0, 1, 0}) {
+        t.Key("M");
+        EXPECT_EQ(t.engine.prefs().GetInt("Sound"), expected);
+        // The pair inside the (closed) menu: the one that turns the sound back is the one set to show.
+        EXPECT_EQ(t.ui().btnSoundOn->activeSelf(), expected == 0);
+        EXPECT_EQ(t.ui().btnSoundOff->activeSelf(), expected == 1);
     }
 }
 
