@@ -204,7 +204,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
         std::string error;
         backend = Backend::CreateWindowed(options.width, options.height, bootLog, &error);
         if (!backend) {
-            std::fprintf(stderr, "handhold: cannot open a window: %s\n", error.c_str());
+            std::fprintf(stderr, "handhold: cannot open a window: %s; --headless runs the game without one\n", error.c_str());
             exitCode = 1;
             return nullptr;
         }

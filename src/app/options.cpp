@@ -66,20 +66,26 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     std::string frames;
     std::string seed;
     auto* dataDir = app.add_option("--data-dir", o.dataDir,
-                                   "Folder for saves, preferences and the log (default: the XDG data folder)");
-    auto* seedOpt = app.add_option("--seed", seed, "Seed of the shared random generator, 0 to 2^64-1 (default: the clock)");
+                                   "Folder for saves, preferences and the log (default: the XDG data folder)")
+                       ->type_name("DIR");
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the shared random generator, 0 to 2^64-1 (default: the clock)")
+                        ->type_name("N");
     app.add_flag("--headless", o.headless, "No window and no audio device; frames run as fast as possible");
-    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames, 1 to " + std::to_string(kMaxFrames));
-    auto* sizeOpt = app.add_option("--size", size, "Screen size in pixels, WxH (default 540x960)");
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames, 1 to " + std::to_string(kMaxFrames))
+                          ->type_name("N");
+    auto* sizeOpt = app.add_option("--size", size, "Screen size in pixels, WxH (default 540x960)")->type_name("WxH");
     app.add_flag("--mute", o.mute, "Run without sound");
-    auto* replay = app.add_option("--replay", o.replayPath, "Play the input events of FILE");
-    auto* record = app.add_option("--record", o.recordPath, "Write the input events of this run to FILE");
+    auto* replay = app.add_option("--replay", o.replayPath, "Play the input events of FILE")->type_name("FILE");
+    auto* record = app.add_option("--record", o.recordPath, "Write the input events of this run to FILE")->type_name("FILE");
     app.add_flag("--autoplay", o.autoplay, "A built-in player climbs by itself");
-    auto* state = app.add_option("--state", o.statePath, "At exit, write a JSON description of the run to FILE");
-    app.add_option("--screenshot", shots, "After drawing frame FRAME save it as a PNG: FRAME:FILE (repeatable)");
+    auto* state =
+        app.add_option("--state", o.statePath, "At exit, write a JSON description of the run to FILE")->type_name("FILE");
+    app.add_option("--screenshot", shots, "After drawing frame FRAME save it as a PNG: FRAME:FILE (repeatable)")
+        ->type_name("FRAME:FILE");
     auto* audioOut = app.add_option("--audio-out", o.audioOutPath,
                                     "Write everything the game plays, mixed, to the WAV file FILE (works headless; "
-                                    "frame N is heard at N/60 s; the speakers stay quiet)");
+                                    "frame N is heard at N/60 s; the speakers stay quiet)")
+                         ->type_name("FILE");
     app.add_flag("--debug-boot", o.debugBoot, "Show the boot panel and wait for its button");
     app.add_flag("--dev", o.dev,
                  "Developer tools: L reloads the game, E opens an empty scene, C saves a screenshot to the data "
@@ -88,7 +94,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     for (const std::string_view name : kDevSceneChoices) sceneChoices += (sceneChoices.empty() ? "" : ", ") + std::string(name);
     auto* sceneOpt = app.add_option("--scene", o.devScene,
                                     "With --dev: open scene NAME once the boot has finished, instead of Main (" +
-                                        sceneChoices + ")");
+                                        sceneChoices + ")")
+                         ->type_name("NAME");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
@@ -28,8 +29,11 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(int width, int height, 
         return nullptr;
     };
     // Only drivers that show a window: SDL would otherwise fall back to its offscreen driver
-    // and "open" an invisible window. SDL_VIDEODRIVER in the environment still wins.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+    // and "open" an invisible window. SDL_VIDEODRIVER in the environment still wins. Wayland is
+    // tried only where a compositor says it is there (its library prints its own error line
+    // otherwise, before the game's).
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && wayland[0] != '\0' ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");     // smooth scaling of sprites
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");       // a finger is a touch, not also a mouse
