@@ -11,11 +11,12 @@
 // - a versioned URL ("handhold.wasm?v=HASH", HASH the file's content hash as web/offline.mjs
 //   writes it in files.json) whose hash is the file's own is immutable: the browser keeps it
 //   for a year without asking. Any other hash is served like a plain URL.
-import { createHash } from 'node:crypto';
 import { createReadStream, promises as fs } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { contentHash } from './offline.mjs';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -57,13 +58,13 @@ async function regularFile(file) {
   }
 }
 
-// The file's content hash (as web/offline.mjs makes it), kept while its size and time stand.
+// The file's content hash (the one files.json names), kept while its size and time stand.
 const hashes = new Map();
-async function contentHash(file, stat) {
+async function fileHash(file, stat) {
   const key = `${stat.size}-${stat.mtimeMs}`;
   const known = hashes.get(file);
   if (known && known.key === key) return known.hash;
-  const hash = createHash('sha256').update(await fs.readFile(file)).digest('hex').slice(0, 16);
+  const hash = contentHash(await fs.readFile(file));
   hashes.set(file, { key, hash });
   return hash;
 }
@@ -118,7 +119,7 @@ export function serve(root, port = 8765, host = '127.0.0.1') {
       }
     }
     const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${encoding ? '-' + encoding : ''}"`;
-    const immutable = version !== null && version === (await contentHash(file, stat));
+    const immutable = version !== null && version === (await fileHash(file, stat));
     const headers = {
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': immutable ? 'public, max-age=31536000, immutable' : 'no-cache',

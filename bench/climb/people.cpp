@@ -56,11 +56,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "camera/camera_control.hpp"
 #include "climb/game_control.hpp"
@@ -73,8 +70,8 @@
 #include "platform/storage/preference_store.hpp"
 #include "platform/video/button.hpp"
 #include "platform/video/sprite_renderer.hpp"
-#include "scenes/scene_list.hpp"
 #include "support/forked_runs.hpp"
+#include "support/temp_game.hpp"
 #include "ui/timer.hpp"
 
 namespace hh {
@@ -499,18 +496,11 @@ long long FrameCap(float metres) { return 60LL * (120 + 4 * static_cast<long lon
 
 Outcome Climb(const Options& o, const PolicyInfo& policy, int level, std::uint64_t seed) {
     Outcome out;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("handhold-people-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
-    std::filesystem::create_directories(dir);
     auto cause = [&](const char* c) { std::snprintf(out.cause, sizeof out.cause, "%s", c); };
     {
-        EngineConfig cfg;
-        cfg.dataDir = dir.string();
-        cfg.seed = seed;
-        cfg.echoLog = false;
-        Engine engine(cfg);
-        RegisterGameScenes(engine, GameSettings{});
-        engine.LoadSceneNow("Boot");
+        bench::TempGame game("people", seed);
+        Engine& engine = game.engine();
+        game.Boot();
         auto step = [&] {
             engine.input().BeginFrame();
             engine.Step();
@@ -601,8 +591,6 @@ Outcome Climb(const Options& o, const PolicyInfo& policy, int level, std::uint64
         out.frames = engine.frame() - startFrame;
         out.person = person.counts();
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return out;
 }
 

@@ -17,12 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/autoplay.hpp"
 #include "camera/camera_control.hpp"
@@ -33,8 +30,8 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/rigid_body.hpp"
-#include "scenes/scene_list.hpp"
 #include "support/forked_runs.hpp"
+#include "support/temp_game.hpp"
 
 namespace hh {
 namespace {
@@ -120,18 +117,11 @@ std::string Format(const char* fmt, auto... args) {
 // Runs one climb and returns its report: a result line "R won height frames cause" and, with
 // tracing, the story of each death.
 std::string RunClimb(const Options& o, std::uint64_t seed) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("handhold-summit-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
-    std::filesystem::create_directories(dir);
     std::string out;
     {
-        EngineConfig cfg;
-        cfg.dataDir = dir.string();
-        cfg.seed = seed;
-        cfg.echoLog = false;
-        Engine engine(cfg);
-        RegisterGameScenes(engine, GameSettings{});
-        engine.LoadSceneNow("Boot");
+        bench::TempGame game("summit", seed);
+        Engine& engine = game.engine();
+        game.Boot();
         AutoPlayer player;
         long long frames = 0;
         auto step = [&] {
@@ -294,8 +284,6 @@ std::string RunClimb(const Options& o, std::uint64_t seed) {
         out += Format("R %d %.2f %lld %s %lld %lld %lld\n", cause == std::string("won") ? 1 : 0, height, frames, cause, leapCount,
                       fallCount, rescueCount);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return out;
 }
 

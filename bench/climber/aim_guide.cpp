@@ -22,12 +22,9 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/autoplay.hpp"
 #include "climb/game_control.hpp"
@@ -36,7 +33,7 @@
 #include "climber/player_physics_control.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/storage/preference_store.hpp"
-#include "scenes/scene_list.hpp"
+#include "support/temp_game.hpp"
 
 namespace hh {
 namespace {
@@ -44,34 +41,22 @@ namespace {
 // The booted game with the guide on, hanging from the first hold, in a data folder of its own.
 class Hanging {
 public:
-    explicit Hanging(bool guideOn = true) {
-        dir_ = std::filesystem::temp_directory_path() / ("handhold-aim-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        EngineConfig cfg;
-        cfg.dataDir = dir_.string();
-        cfg.echoLog = false;
-        engine_ = std::make_unique<Engine>(cfg);
-        engine_->prefs().SetInt("AimGuide", guideOn ? 1 : 0);
-        RegisterGameScenes(*engine_, GameSettings{});
-        engine_->LoadSceneNow("Boot");
+    explicit Hanging(bool guideOn = true) : game_("aim") {
+        Engine& e = game_.engine();
+        e.prefs().SetInt("AimGuide", guideOn ? 1 : 0);
+        game_.Boot();
         // The first leap at frame 30 (as a player's first tap), the catch, then the swing.
         for (int i = 0; i < 150; ++i) {
-            engine_->input().BeginFrame();
-            if (i == 30) engine_->input().Tap({270.0f, 190.0f});
-            engine_->Step();
+            e.input().BeginFrame();
+            if (i == 30) e.input().Tap({270.0f, 190.0f});
+            e.Step();
         }
     }
-    ~Hanging() {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     AimGuide* guide() const { return AimGuide::instance; }
-    Engine& engine() const { return *engine_; }
+    Engine& engine() const { return game_.engine(); }
 
 private:
-    std::filesystem::path dir_;
-    std::unique_ptr<Engine> engine_;
+    bench::TempGame game_;
 };
 
 void BM_AimGuideRefresh(benchmark::State& state) {
@@ -135,43 +120,32 @@ void BM_HangingFramesOfAClimb(benchmark::State& state) {
     for (auto _ : state) {
         micros.clear();
         for (std::uint64_t seed = 1; seed <= 5; ++seed) {
-            const std::filesystem::path dir =
-                std::filesystem::temp_directory_path() / ("handhold-aim-climb-" + std::to_string(::getpid()));
-            std::filesystem::create_directories(dir);
-            {
-                EngineConfig cfg;
-                cfg.dataDir = dir.string();
-                cfg.echoLog = false;
-                cfg.seed = seed;
-                Engine e(cfg);
-                e.prefs().SetInt("AimGuide", on ? 1 : 0);
-                RegisterGameScenes(e, GameSettings{});
-                e.LoadSceneNow("Boot");
-                for (int i = 0; i < 2; ++i) {
-                    e.input().BeginFrame();
-                    e.Step();
-                }
-                if (DataManager::instance == nullptr || GameControl::instance == nullptr) {
-                    state.SkipWithError("no climb");
-                    return;
-                }
-                DataManager::instance->ChangeLevel(4);  // 50 m
-                GameControl::instance->ResetScene();
-                AutoPlayer player;
-                for (int i = 0; i < 60 * 120; ++i) {
-                    const GameControl* gc = GameControl::instance;
-                    const PlayerPhysicsControl* pc = e.FindComponent<PlayerPhysicsControl>();
-                    if (gc == nullptr || pc == nullptr || gc->levelWon || (pc->isStarted && !pc->isAlive)) break;
-                    const bool hanging = pc->isStarted && pc->isGripping;
-                    e.input().BeginFrame();
-                    player.Feed(e, e.input());
-                    const double start = ThreadCpuMicros();
-                    e.Step();
-                    if (hanging) micros.push_back(ThreadCpuMicros() - start);
-                }
+            bench::TempGame game("aim-climb", seed);
+            Engine& e = game.engine();
+            e.prefs().SetInt("AimGuide", on ? 1 : 0);
+            game.Boot();
+            for (int i = 0; i < 2; ++i) {
+                e.input().BeginFrame();
+                e.Step();
             }
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
+            if (DataManager::instance == nullptr || GameControl::instance == nullptr) {
+                state.SkipWithError("no climb");
+                return;
+            }
+            DataManager::instance->ChangeLevel(4);  // 50 m
+            GameControl::instance->ResetScene();
+            AutoPlayer player;
+            for (int i = 0; i < 60 * 120; ++i) {
+                const GameControl* gc = GameControl::instance;
+                const PlayerPhysicsControl* pc = e.FindComponent<PlayerPhysicsControl>();
+                if (gc == nullptr || pc == nullptr || gc->levelWon || (pc->isStarted && !pc->isAlive)) break;
+                const bool hanging = pc->isStarted && pc->isGripping;
+                e.input().BeginFrame();
+                player.Feed(e, e.input());
+                const double start = ThreadCpuMicros();
+                e.Step();
+                if (hanging) micros.push_back(ThreadCpuMicros() - start);
+            }
         }
     }
     if (micros.empty()) {

@@ -61,10 +61,10 @@ void WatchClimb(hh::Engine& engine) {
     if (climbing != wasClimbing) ReportClimbing(climbing ? 1 : 0);
     wasClimbing = climbing;
     const bool gripping = ppc != nullptr && ppc->isGripping, alive = ppc != nullptr && ppc->isAlive;
-    const bool sound = engine.prefs().GetInt("Sound") == 1;
-    if (ppc != nullptr && ppc->isStarted && sound) {
-        if (gripping && !wasGripping) ReportMoment("catch");
-        if (!alive && wasAlive) ReportMoment("fall");
+    const bool caught = gripping && !wasGripping, fell = !alive && wasAlive;
+    if ((caught || fell) && ppc != nullptr && ppc->isStarted && engine.prefs().GetInt("Sound") == 1) {
+        if (caught) ReportMoment("catch");
+        if (fell) ReportMoment("fall");
     }
     wasGripping = gripping;
     wasAlive = alive;

@@ -8,6 +8,7 @@
 #include "platform/video/button.hpp"
 #include "platform/video/panel.hpp"
 #include "platform/video/text_label.hpp"
+#include "scenes/screen_parts.hpp"
 
 namespace hh {
 
@@ -72,10 +73,8 @@ void BuildBootScene(Engine& engine, bool debugMode) {
     noticePanel.color = kNoticeColor;
     BootFailureNotice& notice = noticeObject.AddComponent<BootFailureNotice>();
     notice.columns = kNoticeColumns;
-    TextLabel& noticeText = engine.CreateObject("BootFailureText", &noticeObject).AddComponent<TextLabel>();
-    noticeText.rect = kNoticeTextRect;
-    noticeText.fontSize = kNoticeTextSize;
-    noticeText.alignX = TextAlignX::Left;
+    TextLabel& noticeText = AddLabel(engine, "BootFailureText", &noticeObject, kNoticeTextRect, "",
+                                     {kNoticeTextSize, Color::White(), TextAlignX::Left, TextEffect::None});
     noticeText.alignY = TextAlignY::Top;
     notice.text = &noticeText;
     app.failureNotice = &notice;

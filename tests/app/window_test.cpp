@@ -28,6 +28,7 @@ namespace hh {
 namespace {
 
 using test::Capture;
+using test::LinesEqualTo;
 using test::ReadFile;
 using test::TempDir;
 using test::WaitUntil;
@@ -49,13 +50,6 @@ std::vector<std::pair<double, double>> RecordedTouches(const std::string& record
         if (ss >> frame >> kind >> x >> y && kind == "touch") touches.emplace_back(x, y);
     }
     return touches;
-}
-
-int LinesEqualTo(const std::string& text, const std::string& line) {
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string l; std::getline(in, l);) n += l == line;
-    return n;
 }
 
 // The frame of the last line of a --record file, -1 when it holds none.

@@ -63,13 +63,7 @@ TEST(DevWindowTest, KeysAndWheelReachTheToolsByName) {
     ASSERT_FALSE(window.empty()) << ReadFile(log);
     // The window shows before the game has booted; the keys wait for the climb's set-up (its
     // level name is logged), when the tools that read them are there.
-    auto setUp = [&] {
-        std::istringstream in(ReadFile(log));
-        for (std::string line; std::getline(in, line);)
-            if (line == "UI10m") return true;
-        return false;
-    };
-    ASSERT_TRUE(WaitUntil(setUp)) << ReadFile(log);
+    ASSERT_TRUE(WaitUntil([&] { return LinesEqualTo(ReadFile(log), "UI10m") >= 1; })) << ReadFile(log);
     std::system((on + "xdotool mousemove --window " + window + " 270 300").c_str());
 
     // Each input, and the key names the game must record for it.

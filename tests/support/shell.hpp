@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -34,6 +35,14 @@ inline std::string Capture(const std::string& cmd) {
     }
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
+}
+
+// How many lines of `text` (a log, say) are exactly `line`.
+inline int LinesEqualTo(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string l; std::getline(in, l);) n += l == line;
+    return n;
 }
 
 // Polls `done` every 25 ms for up to 10 s; whether it came true.

@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <emscripten.h>
 
-#include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/video/windowed_backend.hpp"
 
@@ -70,9 +69,9 @@ EM_JS(int, DrawingContext, (), {
     return state;
 });
 
-// The windowed backend on the page's canvas, with a renderer made again when the browser gives a
-// lost drawing context back. While it is lost nothing is drawn (and the run waits: see
-// WebDrawingLost).
+// The windowed backend on the page's canvas, known to WebDrawingLost so that it can make the
+// renderer again when the browser gives a lost drawing context back. While the context is lost
+// the run skips its frames (the page's frame loop asks WebDrawingLost first), so nothing draws.
 class WebBackend;
 WebBackend* current = nullptr;  // the page has one canvas, so one backend
 bool lostLogged = false;
@@ -82,11 +81,6 @@ public:
     WebBackend(SDL_Window* window, SDL_Renderer* renderer) : WindowedBackend(window, renderer) { current = this; }
     ~WebBackend() override {
         if (current == this) current = nullptr;
-    }
-
-    void Draw(Engine& engine) override {
-        if (WebDrawingLost(engine.log())) return;
-        WindowedBackend::Draw(engine);
     }
 };
 
