@@ -11,8 +11,48 @@ using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
 #endif
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 namespace hh {
+
+namespace {
+
+#ifndef __EMSCRIPTEN__
+// libasound's error handler, as its header declares it (the header itself is not needed: the
+// library is only looked up at run time, as OpenAL itself loads it).
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Without a sound device the audio libraries print lines of their own ("ALSA lib ...", then
+// "AL lib: (EE) ...") before the game's one line that says it runs silent. Their noise is kept
+// off the terminal where they allow it; done once, before the first OpenAL call.
+void QuietAudioLibraries() {
+#ifndef __EMSCRIPTEN__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // OpenAL Soft reads its log level at its first device call; 0 logs nothing. A level the
+        // user set stays (overwrite 0), for whoever is looking into their sound.
+        ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // ALSA prints through its error handler. OpenAL opens libasound.so.2 itself when it
+        // tries ALSA; loaded here first, with the handler set, the library it gets is this one.
+        // The handle stays open for the whole run so the handler is never unloaded under it.
+        void* const alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (alsa == nullptr) return;  // no ALSA on this system: nothing to quiet
+        if (const auto set = reinterpret_cast<AlsaSetErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+            set(DropAlsaMessage);
+    });
+#endif
+}
+
+}  // namespace
 
 struct AlContext::Handles {
     struct DeviceCloser {
@@ -36,6 +76,7 @@ AlContext::AlContext(std::unique_ptr<Handles> handles, std::string deviceName)
 AlContext::~AlContext() = default;
 
 std::shared_ptr<AlContext> AlContext::Open(std::string& error) {
+    QuietAudioLibraries();
     auto h = std::make_unique<Handles>();
     h->device.reset(alcOpenDevice(nullptr));
     if (!h->device) {
@@ -59,6 +100,7 @@ std::shared_ptr<AlContext> AlContext::OpenLoopback(int sampleRate, std::string& 
     error = "the browser's OpenAL has no loopback device";
     return nullptr;
 #else
+    QuietAudioLibraries();
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
         error = "this OpenAL has no loopback device (ALC_SOFT_loopback)";
         return nullptr;

@@ -1,11 +1,13 @@
 #include "platform/core/engine.hpp"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/audio/audio_device.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/storage/data_folder.hpp"
+#include "platform/storage/data_folder_lock.hpp"
 #include "platform/storage/preference_store.hpp"
 #include "platform/video/button.hpp"
 #include "platform/video/sprite_renderer.hpp"
@@ -17,10 +19,20 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     random_.Seed(config_.seed);
     input_.SetScreenSize({static_cast<float>(config_.width), static_cast<float>(config_.height)});
     dataFolder_ = std::make_unique<DataFolder>(config_.dataDir.empty() ? DataFolder::DefaultPath() : config_.dataDir);
-    if (!dataFolder_->Usable())
+    // One copy of the game per folder: its lock is held before anything in the folder is
+    // renamed, recovered or written, the log's rotation first (which would otherwise move the
+    // live log of the copy that holds it). An engine made without the app's lock (tests,
+    // benchmarks) takes its own and refuses a folder someone else holds, touching nothing.
+    if (!config_.folderLock) config_.folderLock = std::make_shared<const DataFolderLock>(dataFolder_->Path());
+    if (config_.folderLock->busy()) throw StorageError(config_.folderLock->BusyMessage(), EWOULDBLOCK);
+    if (!dataFolder_->Usable()) {
         log_.Write("engine: data folder " + dataFolder_->Path() + " is not usable");
-    else
+    } else {
         log_.AttachFile(dataFolder_->FullPath("/handhold.log"));  // says itself why it cannot
+        if (!config_.folderLock->held())
+            log_.Write("storage: the data folder cannot be locked (" + config_.folderLock->why() +
+                       "); a second copy of the game would not be kept out of it");
+    }
     // Before anything reads a file: finish or discard an interrupted save.
     dataFolder_->SetLog(&log_);
     dataFolder_->Recover({PreferenceStore::kFileName});

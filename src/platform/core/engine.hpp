@@ -26,6 +26,7 @@ namespace hh {
 class AudioDevice;
 class Assets;
 class DataFolder;
+class DataFolderLock;
 class PhysicsWorld;
 class PreferenceStore;
 class Sprite;
@@ -37,6 +38,10 @@ struct EngineConfig {
     int width = 540;          // screen size in pixels
     int height = 960;
     bool echoLog = true;      // copy log lines to standard error
+    // The data folder's lock when the caller took it already (GameSession does, before the
+    // window opens); without one the engine takes its own. Either way it is held for the
+    // engine's whole life.
+    std::shared_ptr<const DataFolderLock> folderLock;
 };
 
 using SceneBuilder = std::function<void(Engine&)>;

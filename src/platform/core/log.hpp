@@ -30,7 +30,9 @@ public:
     // is missing from the file. Only a regular file is written: a link, a named pipe or a
     // device node at `path` is removed (the name only) and a fresh file made, so nothing is
     // written through it. Returns false, after a line saying why, when the file cannot be
-    // opened; the log then keeps working without it.
+    // opened; the log then keeps working without it. The caller holds the data folder's lock
+    // (DataFolderLock) first: in a folder another copy holds, the rotation would move that
+    // copy's live log aside.
     bool AttachFile(const std::string& path);
 
     // Bounds the file: when a line would take it past `bytes`, the file is rewritten with a

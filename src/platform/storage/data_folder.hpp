@@ -103,7 +103,8 @@ public:
 
     // Start-up, before anything reads a file: completes or discards an interrupted
     // WriteTogether and removes stale temporary files of the record and of `ownNames`. Each
-    // thing done is logged (when a log is attached) in one line.
+    // thing done is logged (when a log is attached) in one line. Only the holder of the
+    // folder's lock (DataFolderLock) may: another copy's commit may be under way.
     void Recover(std::initializer_list<std::string_view> ownNames) const;
 
     // Removes the temporary files that a killed write of one of `names` left behind
