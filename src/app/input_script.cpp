@@ -108,7 +108,7 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
         const std::vector<std::string_view> w = Words(line);
         InputEvent e;
         if (!ParseFrame(w[0], e.frame)) return bad("frame must be a whole number from 1, not \"" + Excerpt(w[0]) + "\"");
-        if (w.size() < 2) return bad("missing event kind (touch, key or button)");
+        if (w.size() < 2) return bad("missing event kind (touch, key, pad or button)");
         // The first word past what the event takes, quoted.
         const auto extra = [&](size_t taken) { return "; extra \"" + Excerpt(w[taken]) + "\""; };
         if (w[1] == "touch") {
@@ -135,13 +135,21 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
                 std::replace(written.begin(), written.end(), ' ', '_');
                 return bad("key name \"" + Excerpt(w[2]) + "\" is written \"" + Excerpt(written) + "\"");
             }
+        } else if (w[1] == "pad") {
+            if (w.size() < 3) return bad("pad needs one BUTTON");
+            if (w.size() > 3) return bad("pad takes one BUTTON only" + extra(3));
+            e.kind = InputEvent::Kind::Pad;
+            if (std::find(kPadButtons.begin(), kPadButtons.end(), w[2]) == kPadButtons.end())
+                return bad("unknown pad button \"" + Excerpt(w[2]) +
+                           "\" (A, B, X, Y, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight)");
+            e.key = std::string(w[2]);
         } else if (w[1] == "button") {
             if (w.size() < 3) return bad("button needs one NAME");
             if (w.size() > 3) return bad("button takes one NAME only" + extra(3));
             e.kind = InputEvent::Kind::Button;
             e.key = std::string(w[2]);
         } else {
-            return bad("unknown event kind \"" + Excerpt(w[1]) + "\" (touch, key or button)");
+            return bad("unknown event kind \"" + Excerpt(w[1]) + "\" (touch, key, pad or button)");
         }
         events.push_back(std::move(e));
         if (end == text.size()) break;
@@ -182,6 +190,9 @@ void ReplayPlayer::Feed(long long frame, Engine& engine) {
             case InputEvent::Kind::Key:
                 input.PressKey(e.key);
                 break;
+            case InputEvent::Kind::Pad:
+                input.PressPad(e.key);
+                break;
             case InputEvent::Kind::Button:
                 if (const std::optional<Vec2> at = ShownButtonCentre(engine, e.key))
                     input.Tap(*at);
@@ -202,7 +213,7 @@ std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path, std:
         if (fd >= 0) ::close(fd);
         return nullptr;
     }
-    std::fputs("# handhold input recording: FRAME touch X Y | FRAME key NAME\n", f);
+    std::fputs("# handhold input recording: FRAME touch X Y | FRAME key NAME | FRAME pad BUTTON\n", f);
     return std::make_unique<InputRecorder>(f);
 }
 
@@ -223,6 +234,10 @@ void InputRecorder::Record(long long frame, const Input& input) {
         std::string name = k;
         std::replace(name.begin(), name.end(), ' ', '_');
         std::fprintf(file_, "%lld key %s\n", frame, name.c_str());
+        wrote = true;
+    }
+    for (const std::string& b : input.padDown()) {
+        std::fprintf(file_, "%lld pad %s\n", frame, b.c_str());
         wrote = true;
     }
     if (wrote) std::fflush(file_);

@@ -4,6 +4,9 @@
 //   FRAME key NAME    a key that goes down at that frame ("A", "L", "Left", ...): a name the
 //                     keyboard gives (platform/video/key_names.hpp), a space written as '_'
 //                     ("Left_Shift"); an unknown name is refused with its line
+//   FRAME pad BUTTON  a game controller button that goes down at that frame: A, B, X, Y, Start,
+//                     Back, DpadUp, DpadDown, DpadLeft, DpadRight (kPadButtons); an unknown
+//                     name is refused with its line
 //   FRAME button NAME a touch at the centre of the shown button whose object is named NAME,
 //                     through the same input path (so a covered button is not pressed)
 // '#' starts a comment; blank lines are ignored. Frames count from 1.
@@ -24,11 +27,11 @@ class Engine;
 class Input;
 
 struct InputEvent {
-    enum class Kind { Touch, Key, Button };
+    enum class Kind { Touch, Key, Pad, Button };
     long long frame = 0;
     Kind kind = Kind::Touch;
     Vec2 point;       // fractions, for touches
-    std::string key;  // for keys; the object name for buttons
+    std::string key;  // for keys and pad buttons; the object name for buttons
 };
 
 // `text` as it may be quoted in a one-line message: at most 32 bytes, then "..." when cut; a
@@ -53,7 +56,7 @@ private:
     size_t next_ = 0;
 };
 
-// Writes the touches that began and the keys that went down in a frame.
+// Writes the touches that began and the keys and pad buttons that went down in a frame.
 class InputRecorder {
 public:
     // Returns nullptr (and sets error) when the file cannot be created.

@@ -84,8 +84,11 @@ bool PlayerPhysicsControl::InLeapZone(Vec3 p) {
 void PlayerPhysicsControl::OnTick(float dt) {
     if (!isAlive) return;
     Input& input = engine().input();
-    // The keyboard's leap keys, each press one leap as a tap in the leap zone would make.
-    if (std::any_of(std::begin(kLeapKeys), std::end(kLeapKeys), [&](const char* k) { return input.GetKeyDown(k); })) Leap();
+    // The keyboard's leap keys and a controller's A, each press one leap as a tap in the leap
+    // zone would make.
+    if (std::any_of(std::begin(kLeapKeys), std::end(kLeapKeys), [&](const char* k) { return input.GetKeyDown(k); }) ||
+        input.GetPadDown("A"))
+        Leap();
 
     if (falling) {
         fallTimer += kFallRate * dt;

@@ -9,6 +9,7 @@
 #include "scenes/screen_parts.hpp"
 #include "scenes/screens_levels.hpp"
 #include "ui/back_key.hpp"
+#include "ui/pad_focus.hpp"
 #include "ui/ui_control.hpp"
 
 namespace hh {
@@ -235,6 +236,7 @@ UIControl& BuildScreens(Engine& engine) {
     SceneObject& control = engine.CreateObject("UIControl");
     UIControl& ui = control.AddComponent<UIControl>();
     control.AddComponent<BackKey>();
+    control.AddComponent<PadFocus>();
 
     // Creation order is drawing order (and the later of two buttons takes the touch): the
     // in-climb panel first, then the menu, the tutorial's hints over each, and the panels the

@@ -21,6 +21,7 @@
 #include "scenes/screen_parts.hpp"
 #include "scenes/sound_rig.hpp"
 #include "scenes/win_scene_dancer.hpp"
+#include "ui/pad_focus.hpp"
 #include "winparty/light_sweep.hpp"
 #include "winparty/party_back_key.hpp"
 #include "winparty/party_music.hpp"
@@ -216,6 +217,7 @@ void BuildWinScene(Engine& e) {
     control.displaySpeed = kDisplaySpeed;
     BuildCast(e, control);
     controlObject.AddComponent<PartyBackKey>().control = &control;
+    controlObject.AddComponent<PadFocus>();  // the back button, for a controller
 
     // After WinControl: its start step reads the switch that WinControl's start step sets.
     BuildMusic(e);

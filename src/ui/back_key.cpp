@@ -1,6 +1,7 @@
 #include "ui/back_key.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/core/input.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/storage/preference_store.hpp"
 #include "ui/ui_control.hpp"
@@ -10,6 +11,11 @@ namespace hh {
 namespace {
 
 bool Shown(const SceneObject* o) { return o != nullptr && o->activeInHierarchy(); }
+
+// The in-climb panel is up with no end-of-climb button on it.
+bool Climbing(const UIControl& ui) {
+    return Shown(ui.panelGame) && !Shown(ui.buttonDie) && !Shown(ui.buttonNext) && !Shown(ui.buttonUnlock);
+}
 
 // What one press does to the screens.
 void Back(UIControl& ui) {
@@ -22,7 +28,23 @@ void Back(UIControl& ui) {
         ui.CloseLevelSelect();
     } else if (Shown(ui.panelMenu)) {
         ui.ButtonCloseMenu();
-    } else if (Shown(ui.panelGame) && !Shown(ui.buttonDie) && !Shown(ui.buttonNext) && !Shown(ui.buttonUnlock)) {
+    } else if (Climbing(ui)) {
+        ui.ButtonOpenMenu();
+    }
+}
+
+// A controller's Start: the menu during a climb; from the menu or any panel it opens, straight
+// back to the climb.
+void MenuButton(UIControl& ui) {
+    if (Shown(ui.panelSelect)) {
+        ui.CloseCharacterSelect();
+        ui.ButtonCloseMenu();
+    } else if (Shown(ui.panelChallenges) || Shown(ui.panelLevelSelect)) {
+        ui.CloseLevelSelect();
+        ui.ButtonCloseMenu();
+    } else if (Shown(ui.panelMenu)) {
+        ui.ButtonCloseMenu();
+    } else if (Climbing(ui)) {
         ui.ButtonOpenMenu();
     }
 }
@@ -38,7 +60,9 @@ void BackKey::OnTick(float /*dt*/) {
         else
             ui->TurnSoundOn();
     }
-    if (engine().input().GetKeyDown("Escape")) Back(*ui);
+    const Input& input = engine().input();
+    if (input.GetKeyDown("Escape") || input.GetPadDown("B")) Back(*ui);
+    if (input.GetPadDown("Start")) MenuButton(*ui);
 }
 
 }  // namespace hh

@@ -6,6 +6,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/video/button.hpp"
 #include "platform/video/text_label.hpp"
+#include "ui/pad_focus.hpp"
 #include "ui/ui_control.hpp"
 
 namespace hh {
@@ -41,11 +42,19 @@ nlohmann::json ShownButtons(const Engine& engine, Vec2 screen) {
     return buttons;
 }
 
+// The object name of the button a controller's focus is shown on, or null.
+nlohmann::json Focus() {
+    const PadFocus* focus = PadFocus::instance;
+    if (focus == nullptr || focus->focusedName().empty()) return nullptr;
+    return focus->focusedName();
+}
+
 }  // namespace
 
 nlohmann::json UiStateJson(Engine& engine) {
     const UIControl* ui = UIControl::instance;
-    if (ui == nullptr) return nullptr;
+    // A scene with a controller's focus but no climb (the dance party) has only that to show.
+    if (ui == nullptr) return PadFocus::instance != nullptr ? nlohmann::json{{"focus", Focus()}} : nlohmann::json();
 
     nlohmann::json shown = nlohmann::json::object();
     shown["panelGame"] = Shown(ui->panelGame);
@@ -90,6 +99,7 @@ nlohmann::json UiStateJson(Engine& engine) {
     state["canSelect"] = ui->btnCharSelect != nullptr && ui->btnCharSelect->interactable();
     state["levels"] = std::move(levels);
     state["buttons"] = ShownButtons(engine, engine.input().screenSize());
+    state["focus"] = Focus();
     return state;
 }
 

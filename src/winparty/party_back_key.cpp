@@ -10,7 +10,8 @@ void PartyBackKey::OnStart() {
 }
 
 void PartyBackKey::OnTick(float) {
-    if (control != nullptr && engine().input().GetKeyDown("Escape")) control->BackToMain();
+    const Input& input = engine().input();
+    if (control != nullptr && (input.GetKeyDown("Escape") || input.GetPadDown("B"))) control->BackToMain();
 }
 
 }  // namespace hh

@@ -1,5 +1,5 @@
-// Escape as a phone's back button in the dance party: it leaves for the climb, like the back
-// button on the screen.
+// Escape as a phone's back button in the dance party (and a game controller's B): it leaves for
+// the climb, like the back button on the screen.
 #pragma once
 
 #include <string>

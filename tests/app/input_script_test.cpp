@@ -45,9 +45,23 @@ TEST(InputScriptTest, KeyNamesAreTheKeyboardsWithASpaceWrittenAsAnUnderscore) {
     EXPECT_EQ(keys, (std::vector<std::string>{"Space", "Left Shift", "_", "WheelUp", "Keypad Enter", "Escape", "1", "F11"}));
 }
 
+TEST(InputScriptTest, PadLinesNameTheControllersButtons) {
+    std::string text;
+    for (size_t i = 0; i < kPadButtons.size(); ++i) text += std::to_string(i + 1) + " pad " + std::string(kPadButtons[i]) + "\n";
+    std::string error;
+    const auto events = ParseInputScript(text, error);
+    ASSERT_TRUE(events.has_value()) << error;
+    ASSERT_EQ(events->size(), kPadButtons.size());
+    for (size_t i = 0; i < kPadButtons.size(); ++i) {
+        EXPECT_EQ((*events)[i].kind, InputEvent::Kind::Pad);
+        EXPECT_EQ((*events)[i].key, kPadButtons[i]);
+    }
+}
+
 TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
     using namespace std::string_literals;
     const std::string kKeyNames = " (names as the keyboard gives them: A, Space, Escape, Left, Left_Shift, ...)";
+    const std::string kPadNames = " (A, B, X, Y, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight)";
     struct Case {
         std::string text;
         std::string error;
@@ -60,17 +74,22 @@ TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
         {"3 touch nan 0.5\n", "1: touch X and Y must be numbers from 0 to 1"},
         {"3 touch 0.5\n", "1: touch needs X and Y"},
         {"3 touch 0.5 0.5 0.3\n", "1: touch takes X and Y only; extra \"0.3\""},
-        {"3 swipe 0 0\n", "1: unknown event kind \"swipe\" (touch, key or button)"},
+        {"3 swipe 0 0\n", "1: unknown event kind \"swipe\" (touch, key, pad or button)"},
         {"3 key\n", "1: key needs one NAME"},
         {"3 key Left Shift\n", "1: key takes one NAME only; extra \"Shift\" (a space in a name is written _, as in Left_Shift)"},
         {"3 button a b\n", "1: button takes one NAME only; extra \"b\""},
+        // Pad buttons are the controller's names, spelled exactly.
+        {"1 pad A\n2 pad Jump\n", "2: unknown pad button \"Jump\"" + kPadNames},
+        {"3 pad a\n", "1: unknown pad button \"a\"" + kPadNames},
+        {"3 pad\n", "1: pad needs one BUTTON"},
+        {"3 pad A B\n", "1: pad takes one BUTTON only; extra \"B\""},
         // Key names are the keyboard's, spelled as it gives them: a replay presses exactly those.
         {"3 key Jump\n", "1: unknown key name \"Jump\"" + kKeyNames},
         {"3 key \x01\n", "1: unknown key name \"\\x01\"" + kKeyNames},
         {"3 key space\n", "1: key name \"space\" is written \"Space\""},
         {"3 key left_shift\n", "1: key name \"left_shift\" is written \"Left_Shift\""},
         {"3 key a\n", "1: key name \"a\" is written \"A\""},
-        {"3\n", "1: missing event kind (touch, key or button)"},
+        {"3\n", "1: missing event kind (touch, key, pad or button)"},
         {"99999999999999999999 key A\n", "1: frame must be a whole number from 1, not \"99999999999999999999\""},
         // A NUL anywhere in a line, a comment included, is named with its column.
         {"1 key A\n7\0x key A\n"s, "2: NUL byte at column 2 (a replay is plain text)"},
@@ -80,7 +99,7 @@ TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
         {"1 key A\n7\x7fx key A\n", "2: frame must be a whole number from 1, not \"7\\x7Fx\""},
         {"1 key A\n\xEF\xBB\xBF" "2 key A\n", "2: frame must be a whole number from 1, not \"\\xEF\\xBB\\xBF2\""},
         {"3 " + std::string(1 << 20, 'z') + "\n",
-         "1: unknown event kind \"" + std::string(32, 'z') + "...\" (touch, key or button)"},
+         "1: unknown event kind \"" + std::string(32, 'z') + "...\" (touch, key, pad or button)"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -91,7 +110,7 @@ TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
 
 TEST(InputScriptTest, AReplayedTouchBeginsAtItsFrameAndEndsAtTheNext) {
     std::string error;
-    ReplayPlayer player(*ParseInputScript("2 touch 0.5 0.25\n2 key A\n", error));
+    ReplayPlayer player(*ParseInputScript("2 touch 0.5 0.25\n2 key A\n2 pad DpadLeft\n", error));
     test::SceneTest t;
     Input& input = t.engine.input();
     input.BeginFrame();
@@ -103,11 +122,13 @@ TEST(InputScriptTest, AReplayedTouchBeginsAtItsFrameAndEndsAtTheNext) {
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
     EXPECT_EQ(input.GetTouch(0).position, (Vec2{270, 240}));
     EXPECT_TRUE(input.GetKeyDown("A"));
+    EXPECT_EQ(input.padDown(), std::vector<std::string>{"DpadLeft"});
     input.BeginFrame();
     player.Feed(3, t.engine);
     ASSERT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
     EXPECT_FALSE(input.GetKeyDown("A"));
+    EXPECT_FALSE(input.GetPadDown("DpadLeft"));
     input.BeginFrame();
     EXPECT_EQ(input.touchCount(), 0);
     EXPECT_TRUE(player.finished());
@@ -156,6 +177,27 @@ TEST(InputTest, AHeldMouseButtonIsOneTouchThroughItsPhases) {
     EXPECT_EQ(input.GetTouch(0).startPosition, (Vec2{10, 20}));
     input.BeginFrame();
     EXPECT_EQ(input.touchCount(), 0);
+}
+
+// The focus shows for a controller until a finger or the mouse touches the screen; the focus's
+// own press is a tap the UI owns from the start and does not count as a touch of the player's.
+TEST(InputTest, APadPressPutsTheControllerInUseUntilATouchBegins) {
+    Input input;
+    EXPECT_FALSE(input.padActive());
+    input.BeginFrame();
+    input.PressPad("DpadDown");
+    EXPECT_TRUE(input.padActive());
+    EXPECT_TRUE(input.GetPadDown("DpadDown"));
+    input.BeginFrame();
+    EXPECT_TRUE(input.padDown().empty());
+    EXPECT_TRUE(input.padActive()) << "it outlasts the frame";
+    input.FocusTap({100, 200});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_TRUE(input.GetTouch(0).overButton);
+    EXPECT_TRUE(input.padActive());
+    input.BeginFrame();
+    input.PressTouch(0, {10, 20});
+    EXPECT_FALSE(input.padActive());
 }
 
 }  // namespace

@@ -8,11 +8,16 @@ Input::Input() {
     touches_.reserve(16);
     releaseNext_.reserve(16);
     keysDown_.reserve(8);
+    padDown_.reserve(8);
     began_.reserve(16);
 }
 
 bool Input::GetKeyDown(std::string_view name) const {
     return std::find(keysDown_.begin(), keysDown_.end(), name) != keysDown_.end();
+}
+
+bool Input::GetPadDown(std::string_view name) const {
+    return std::find(padDown_.begin(), padDown_.end(), name) != padDown_.end();
 }
 
 Touch* Input::Find(int fingerId) {
@@ -33,6 +38,7 @@ void Input::BeginFrame() {
     }
     releaseNext_.clear();
     keysDown_.clear();
+    padDown_.clear();
     began_.clear();
 }
 
@@ -40,6 +46,7 @@ void Input::PressTouch(int fingerId, Vec2 pixels) {
     if (Find(fingerId) != nullptr) return;
     touches_.push_back(Touch{fingerId, TouchPhase::Began, pixels, pixels});
     began_.push_back(pixels);
+    padActive_ = false;  // the player has a finger (or the mouse) on the screen now
 }
 
 void Input::MoveTouch(int fingerId, Vec2 pixels) {
@@ -69,11 +76,25 @@ void Input::Tap(Vec2 pixels) {
 
 void Input::PressKey(std::string_view name) { keysDown_.emplace_back(name); }
 
+void Input::PressPad(std::string_view name) {
+    padDown_.emplace_back(name);
+    padActive_ = true;
+}
+
+void Input::FocusTap(Vec2 pixels) {
+    const size_t before = touches_.size();
+    Tap(pixels);
+    if (touches_.size() > before) touches_.back().overButton = true;
+    padActive_ = true;
+}
+
 void Input::Clear() {
     touches_.clear();
     releaseNext_.clear();
     keysDown_.clear();
+    padDown_.clear();
     began_.clear();
+    padActive_ = false;
 }
 
 }  // namespace hh

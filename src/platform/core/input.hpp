@@ -1,8 +1,11 @@
-// Input of the current frame: touches (a pressed mouse button is one touch), keys that went down
-// this frame, and the screen size. Positions are pixels from the bottom-left corner.
-// The backend (or a replay, or the built-in player) feeds it; game code only reads it.
+// Input of the current frame: touches (a pressed mouse button is one touch), keys and game
+// controller buttons that went down this frame, and the screen size. Positions are pixels from
+// the bottom-left corner.
+// The backend (or a replay, or the built-in player) feeds it; game code only reads it, but for
+// the press a controller's focus makes on the screens (FocusTap).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +13,11 @@
 #include "platform/core/math.hpp"
 
 namespace hh {
+
+// The game controller buttons by name, in the layout's positions rather than its labels ("A" is
+// the bottom face button, "B" the right one); a push of the left stick is a D-pad press.
+inline constexpr std::array<std::string_view, 10> kPadButtons = {
+    "A", "B", "X", "Y", "Start", "Back", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -35,6 +43,12 @@ public:
     // "WheelUp" or "WheelDown".
     bool GetKeyDown(std::string_view name) const;
     const std::vector<std::string>& keysDown() const { return keysDown_; }
+    // Controller buttons that went down this frame (names of kPadButtons), in order.
+    bool GetPadDown(std::string_view name) const;
+    const std::vector<std::string>& padDown() const { return padDown_; }
+    // A controller was used more recently than a touch began: the screens show a controller's
+    // focus. It outlasts frames and scene loads; a touch (a finger, a click) clears it.
+    bool padActive() const { return padActive_; }
     Vec2 screenSize() const { return screenSize_; }
 
     // Feed side. BeginFrame ages last frame's touches: Ended ones go away, Began/Moved become
@@ -49,7 +63,12 @@ public:
     // Marks touch `index` as begun over a shown button (the engine, before frame ticks).
     void MarkOverButton(int index) { touches_.at(static_cast<size_t>(index)).overButton = true; }
     void PressKey(std::string_view name);
-    // Drops every touch and key (scene tests).
+    void PressPad(std::string_view name);
+    // A controller's press of the button under its focus: a tap at `pixels` that belongs to the
+    // UI from the start (Touch::overButton, so game code ticking later in the frame leaves it
+    // alone) and leaves the controller in use.
+    void FocusTap(Vec2 pixels);
+    // Drops every touch, key and pad button, and forgets the controller (scene tests).
     void Clear();
 
     // Touches that began this frame, in order (for recording).
@@ -65,9 +84,11 @@ private:
     std::vector<Touch> touches_;
     std::vector<Pending> releaseNext_;  // released in the frame they began
     std::vector<std::string> keysDown_;
+    std::vector<std::string> padDown_;
     std::vector<Vec2> began_;
     Vec2 screenSize_{540.0f, 960.0f};
     int nextTapId_ = 1000;
+    bool padActive_ = false;
 };
 
 }  // namespace hh

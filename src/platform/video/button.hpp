@@ -1,7 +1,8 @@
 // A UI button: an image (stretched over its rect, tinted by `color`, dimmed while not
 // interactable) and the operation a press runs. A touch that ends inside the same shown button
 // it began in presses the topmost such button; one that is not interactable swallows the press
-// and nothing runs. Touches still reach game code as usual.
+// and nothing runs. Touches still reach game code as usual. A button that has a game
+// controller's focus wears a frame round it, drawn over the whole UI.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,9 @@ public:
     void SetImage(std::shared_ptr<Sprite> sprite) { image_ = std::move(sprite); }
     const std::shared_ptr<Sprite>& image() const { return image_; }
     void SetOnPress(std::function<void()> fn) { onPress_ = std::move(fn); }
+    // The controller's focus is on this button (drawn only while the button is shown).
+    bool focused() const { return focused_; }
+    void SetFocused(bool on) { focused_ = on; }
 
     // The colour drawn now (with the dimming applied).
     Color drawColor() const;
@@ -34,6 +38,7 @@ public:
 
 private:
     bool interactable_ = true;
+    bool focused_ = false;
     std::shared_ptr<Sprite> image_;
     std::function<void()> onPress_;
 };

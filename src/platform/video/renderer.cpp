@@ -44,6 +44,22 @@ void Prepare(SDL_Texture* t, const Sprite& sprite, Color c) {
 // An angle in degrees that turns nothing (a whole number of turns).
 bool NoTurn(float degrees) { return std::fmod(degrees, 360.0f) == 0.0f; }
 
+// The focus frame, in reference pixels (scaled with the canvas): the gap between the button's
+// rect and the frame, the bright ring, and the dark rim on each side of it. The ring is bolder on
+// a bigger button, a share of its shorter side within bounds; small buttons stand as little as
+// 20 apart, and the frame of one stays clear of its neighbour's outline. The art's corners are
+// rounded by about a quarter of its shorter side; the ring follows them at its distance.
+constexpr float kFocusGap = 3.0f;
+constexpr float kFocusRingShare = 0.08f;
+constexpr float kFocusRingMin = 8.0f;
+constexpr float kFocusRingMax = 16.0f;
+constexpr float kFocusRim = 3.0f;
+constexpr float kFocusCornerShare = 0.25f;
+constexpr Color kFocusColor = Color::Hex(0xffd23f);      // warm yellow: reads on every button colour
+constexpr Color kFocusRimColor = Color::Hex(0x2b2140);   // the ink of the art's outlines
+// Segments of each quarter circle of a ring's corner.
+constexpr int kRingCornerSteps = 8;
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer)
@@ -377,6 +393,7 @@ void Renderer::DrawParticles(const ParticleEffect& p, const View& view) {
 }
 
 void Renderer::DrawUi(Engine& engine, float w, float h) {
+    const Button* focused = nullptr;
     for (const auto& o : engine.objects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         for (int i = 0; i < o->componentCount(); ++i) {
@@ -391,6 +408,7 @@ void Renderer::DrawUi(Engine& engine, float w, float h) {
             } else if (const auto* button = dynamic_cast<const Button*>(e)) {
                 image = button->image().get();
                 color = button->drawColor();
+                if (button->focused()) focused = button;
             } else if (const auto* label = dynamic_cast<const TextLabel*>(e)) {
                 DrawText(engine, *label, w, h);
                 continue;
@@ -409,6 +427,52 @@ void Renderer::DrawUi(Engine& engine, float w, float h) {
             }
         }
     }
+    if (focused != nullptr) DrawFocusFrame(focused->ScreenRect(w, h), h, UiElement::CanvasScale(w, h));
+}
+
+void Renderer::AddRing(const SDL_FRect& outer, float radius, float width, Color color) {
+    const float r = std::clamp(radius, 0.0f, std::min(outer.w, outer.h) * 0.5f);
+    const float inner = std::max(0.0f, r - width);
+    const SDL_Color colour{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+    // The corners' centres clockwise from the top left (SDL pixels, y down); each corner's
+    // quarter circle runs a further 90 degrees on from the last one's.
+    const float left = outer.x + r, right = outer.x + outer.w - r, top = outer.y + r, bottom = outer.y + outer.h - r;
+    const SDL_FPoint centres[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    constexpr float kPi = 3.14159265358979f;
+    const int base = static_cast<int>(vertices_.size());
+    for (int c = 0; c < 4; ++c) {
+        for (int k = 0; k <= kRingCornerSteps; ++k) {
+            const float a = kPi * (1.0f + 0.5f * static_cast<float>(c) + 0.5f * static_cast<float>(k) / kRingCornerSteps);
+            const float dx = std::cos(a), dy = std::sin(a);
+            vertices_.push_back(SDL_Vertex{{centres[c].x + dx * r, centres[c].y + dy * r}, colour, {0, 0}});
+            vertices_.push_back(SDL_Vertex{{centres[c].x + dx * inner, centres[c].y + dy * inner}, colour, {0, 0}});
+        }
+    }
+    // Outside and inside points alternate: each step round the ring is a quad of two triangles.
+    const int points = 4 * (kRingCornerSteps + 1);
+    for (int i = 0; i < points; ++i) {
+        const int o0 = base + 2 * i, i0 = o0 + 1;
+        const int o1 = base + 2 * ((i + 1) % points), i1 = o1 + 1;
+        for (const int v : {o0, o1, i1, o0, i1, i0}) indices_.push_back(v);
+    }
+}
+
+void Renderer::DrawFocusFrame(Rect button, float screenH, float scale) {
+    const float side = std::min(button.w, button.h);  // screen pixels
+    const float ring = std::clamp(kFocusRingShare * side, kFocusRingMin * scale, kFocusRingMax * scale);
+    const float gap = kFocusGap * scale, rim = kFocusRim * scale;
+    const float corner = kFocusCornerShare * side;
+    const auto around = [&](float by) {
+        const SDL_FRect r = ToSdl(button, screenH);
+        return SDL_FRect{r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+    };
+    // Out from the button's edge: the gap, a rim, the ring, a rim.
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    const float out = gap + rim + ring + rim;
+    AddRing(around(out), corner + out, rim + ring + rim, kFocusRimColor);
+    FlushQuads(nullptr);
+    AddRing(around(out - rim), corner + out - rim, ring, kFocusColor);
+    FlushQuads(nullptr);
 }
 
 void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h) {

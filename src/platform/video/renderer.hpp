@@ -2,7 +2,8 @@
 // backends own one each). Order: clear to the main camera's background colour; sprite
 // renderers and particle effects of active objects, sorted by (sorting layer, sorting order,
 // object serial, component index) — a total, deterministic order; then the UI on top in
-// creation order. Without a camera only the UI is drawn, on black.
+// creation order, and over it the frame of the button that has a controller's focus. Without a
+// camera only the UI is drawn, on black.
 // Steady-state frames allocate nothing: the draw list is reused.
 #pragma once
 
@@ -64,6 +65,12 @@ private:
     void DrawParticles(const ParticleEffect& p, const View& view);
     void DrawUi(Engine& engine, float w, float h);
     void DrawText(Engine& engine, const TextLabel& label, float w, float h);
+    // The focus frame round `button` (screen pixels, bottom-left origin): a bright rounded ring
+    // with a dark rim either side, a little off the button's edge.
+    void DrawFocusFrame(Rect button, float screenH, float scale);
+    // Queues a ring following a rounded rectangle (SDL pixels): `outer` its outside edge,
+    // `radius` the outside corners' radius, `width` its thickness. Drawn by FlushQuads(nullptr).
+    void AddRing(const SDL_FRect& outer, float radius, float width, Color color);
     SDL_Texture* DotTexture();
     // Turned or mirrored images go out as textured triangles: AddQuad queues one image (`uv`:
     // the part of the texture, 0 to 1), FlushQuads draws the queue with `texture`.
