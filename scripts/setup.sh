@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   mono-mcs mono-runtime
-  xvfb xdotool strace
+  xvfb xdotool openbox x11-utils strace
   python3 librsvg2-bin dpkg-dev file binutils desktop-file-utils appstream man-db
 )
 

@@ -4,6 +4,7 @@ uses (one outline colour, 128 pixels per world unit)."""
 
 import math
 import os
+import shutil
 import subprocess
 from concurrent.futures import ThreadPoolExecutor
 
@@ -41,6 +42,15 @@ def emit(name, w, h, body, pivot=None, defs="", ppu=PPU, **extra):
         entry["ppu"] = ppu
     entry.update(extra)
     SPRITES[name] = entry
+
+
+def emit_copy(name, source, w, h):
+    """Queues a PNG of an SVG drawn elsewhere in the repository (the desktop icon, whose
+    source lives with the packaging), so the game carries one picture of it."""
+    svg_path = os.path.join(SVG_DIR, name + ".svg")
+    shutil.copyfile(source, svg_path)
+    _JOBS.append((svg_path, os.path.join(PNG_DIR, name + ".png"), w, h))
+    SPRITES[name] = {"w": w, "h": h, "pivot": [w // 2, h // 2]}
 
 
 def render_all():

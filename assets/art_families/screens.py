@@ -2,9 +2,10 @@
 level faces, the panel, hint bubbles, the carousel backdrop and the icons."""
 
 import math
+import os
 
 from .kit import (
-    circle, ellipse, emit, f, g, line, OUT, path, poly, rect, shade, star_pts, WHITE)
+    ART_DIR, circle, ellipse, emit, emit_copy, f, g, line, OUT, path, poly, rect, shade, star_pts, WHITE)
 
 # ---------------------------------------------------------------------------
 # UI (laid out against the 1080 x 1920 reference; no pixels-per-unit)
@@ -38,6 +39,9 @@ def icon_glyph(prims, outline_w=7):
 
 
 def make_ui():
+    # The window's icon: the desktop icon at a size window managers show well.
+    emit_copy("window_icon", os.path.join(os.path.dirname(os.path.dirname(ART_DIR)), "packaging",
+                                          "org.handhold.Handhold.svg"), 128, 128)
     for name, col in BUTTON_COLOURS.items():
         emit(f"button_{name}", 300, 120, button_face(300, 120, col, 30), ppu=None,
              slice=[36, 36, 36, 46])

@@ -22,6 +22,8 @@
 #include "platform/core/asset_root.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/storage/data_folder.hpp"
+#include "platform/storage/data_folder_lock.hpp"
+#include "platform/storage/preference_store.hpp"
 #include "platform/storage/output_file.hpp"
 #include "platform/video/backend.hpp"
 #include "platform/video/screen_capture.hpp"
@@ -123,6 +125,27 @@ constexpr int kFramesPerSecond = 60;
 static_assert(kAudioOutRate % kFramesPerSecond == 0, "a frame must be a whole number of samples");
 constexpr int kMixFramesPerFrame = kAudioOutRate / kFramesPerSecond;  // 735
 
+// The window's placement is the game's own, beside the saved progress: kept lazily (no write of
+// its own), it reaches the disk with the next save, at a scene switch or at exit.
+constexpr const char* kWindowWidthKey = "WindowWidth";
+constexpr const char* kWindowHeightKey = "WindowHeight";
+constexpr const char* kWindowFullscreenKey = "WindowFullscreen";
+
+std::optional<WindowPlacement> RememberedPlacement(const PreferenceStore& prefs) {
+    if (!prefs.HasKey(kWindowWidthKey) || !prefs.HasKey(kWindowHeightKey)) return std::nullopt;
+    return WindowPlacement{prefs.GetInt(kWindowWidthKey), prefs.GetInt(kWindowHeightKey),
+                           prefs.GetInt(kWindowFullscreenKey) == 1};
+}
+
+void RememberPlacement(PreferenceStore& prefs, const WindowPlacement& p) {
+    prefs.SetInt(kWindowWidthKey, p.width, PreferenceStore::Write::Lazy);
+    prefs.SetInt(kWindowHeightKey, p.height, PreferenceStore::Write::Lazy);
+    prefs.SetInt(kWindowFullscreenKey, p.fullscreen ? 1 : 0, PreferenceStore::Write::Lazy);
+}
+
+// While the player is away the loop sleeps this long at most between looks at the window.
+constexpr int kAwayWaitMs = 250;
+
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
@@ -139,7 +162,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
     // Everything that can refuse the run is checked before anything starts: the outputs, the
     // replay, the WAV file of --audio-out (opened here, it says itself why it cannot be; an
     // unfinished one leaves no file), the art and sound folder, then the data folder, last as it
-    // is created when missing.
+    // is created when missing, and that no other copy of the game holds it.
     std::vector<std::pair<std::string, std::string>> outputs;  // what to call it, path
     if (!options.statePath.empty()) outputs.emplace_back("--state " + options.statePath, options.statePath);
     if (!options.recordPath.empty()) outputs.emplace_back("--record " + options.recordPath, options.recordPath);
@@ -194,6 +217,15 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
         exitCode = 1;
         return nullptr;
     }
+    // One copy of the game per data folder, checked before the window opens and before the
+    // engine touches the folder (it rotates the log first): a second copy leaves at once, with
+    // the folder of the first exactly as it was.
+    session->folderLock_ = std::make_shared<const DataFolderLock>(dataPath);
+    if (session->folderLock_->busy()) {
+        std::fprintf(stderr, "handhold: %s\n", session->folderLock_->BusyMessage().c_str());
+        exitCode = 1;
+        return nullptr;
+    }
 
     std::unique_ptr<Backend>& backend = session->backend_;
     Log& bootLog = session->bootLog_;
@@ -202,7 +234,9 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
         backend = Backend::CreateHeadless(options.width, options.height, bootLog);
     } else {
         std::string error;
-        backend = Backend::CreateWindowed(options.width, options.height, bootLog, &error);
+        // Without --size the window fits the display (a size of 0 asks for that).
+        backend = Backend::CreateWindowed(options.sizeGiven ? options.width : 0, options.sizeGiven ? options.height : 0,
+                                          bootLog, &error);
         if (!backend) {
             std::fprintf(stderr, "handhold: cannot open a window: %s; --headless runs the game without one\n", error.c_str());
             exitCode = 1;
@@ -224,6 +258,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
 
     EngineConfig config;
     config.dataDir = options.dataDir;
+    config.folderLock = session->folderLock_;
     config.seed = options.seed.value_or(ClockSeed());
     // With --audio-out the sound goes into the file instead of the speakers, headless too.
     config.silent = options.headless || options.mute || audioOut != nullptr;
@@ -233,6 +268,11 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
     session->engine_ = std::make_unique<Engine>(config);
     Engine& engine = *session->engine_;
     for (const std::string& line : bootLog.Lines()) engine.log().Write(line);
+    // The window shows at the size and state the player left it in (--size wins), before the
+    // first frame lays the screens out.
+    backend->Show(options.sizeGiven ? std::nullopt : RememberedPlacement(engine.prefs()), engine.log());
+    session->placement_ = backend->placement();
+    engine.input().SetScreenSize(backend->screenSize());
     if (audioOut) {
         std::string error;
         if (!engine.audio().OpenLoopback(kAudioOutRate, error)) {
@@ -261,6 +301,29 @@ bool GameSession::Frame() {
     Input& input = engine.input();
     input.BeginFrame();
     if (!backend_->PollEvents(input)) return false;  // the window was closed
+    if (!options_.sizeGiven) {
+        const std::optional<WindowPlacement> now = backend_->placement();
+        if (now && now != placement_) RememberPlacement(engine.prefs(), *now);
+        placement_ = now;
+    }
+    if (backend_->away()) {
+        // Nothing steps while the player is away: the countdown, the swing and the party wait
+        // where they are. The picture is drawn again only when the window lost it.
+        if (!wasAway_) engine.log().Write("window: away at frame " + std::to_string(engine.frame()) + ", the game waits");
+        wasAway_ = true;
+        engine.audio().SetPaused(true);
+        if (backend_->TakeRedraw() && !backend_->offScreen()) {
+            backend_->Draw(engine);
+            backend_->Present();
+        }
+        backend_->WaitForEvent(kAwayWaitMs);
+        return true;
+    }
+    if (wasAway_) {
+        engine.log().Write("window: back at frame " + std::to_string(engine.frame()) + ", the game goes on");
+        wasAway_ = false;
+        engine.audio().SetPaused(false);
+    }
     const long long frame = engine.frame() + 1;
     if (replay_) replay_->Feed(frame, engine);
     if (autoplayer_) autoplayer_->Feed(engine, input);

@@ -8,15 +8,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/options.hpp"
 #include "platform/core/log.hpp"
+#include "platform/video/backend.hpp"
 
 namespace hh {
 
 class AutoPlayer;
-class Backend;
+class DataFolderLock;
 class Engine;
 class InputRecorder;
 class ReplayPlayer;
@@ -50,12 +52,17 @@ private:
     std::unique_ptr<ReplayPlayer> replay_;
     std::unique_ptr<WavWriter> audioOut_;
     Log bootLog_;  // the backend logs before the engine exists; its lines are copied over
+    // The data folder, held from Start until the session ends: declared before the engine, so it
+    // outlives the engine's last write at exit.
+    std::shared_ptr<const DataFolderLock> folderLock_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<Engine> engine_;
     std::vector<std::int16_t> mixBlock_;
     std::unique_ptr<GameSettings> settings_;
     std::unique_ptr<AutoPlayer> autoplayer_;
+    std::optional<WindowPlacement> placement_;  // as last remembered
+    bool wasAway_ = false;                      // the last frame found the player away
     int exitCode_ = 0;
 };
 

@@ -73,7 +73,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     app.add_flag("--headless", o.headless, "No window and no audio device; frames run as fast as possible");
     auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames, 1 to " + std::to_string(kMaxFrames))
                           ->type_name("N");
-    auto* sizeOpt = app.add_option("--size", size, "Screen size in pixels, WxH (default 540x960)")->type_name("WxH");
+    auto* sizeOpt = app.add_option("--size", size, "Screen size in pixels, WxH (default: a window fits the display; headless 540x960)")->type_name("WxH");
     app.add_flag("--mute", o.mute, "Run without sound");
     auto* replay = app.add_option("--replay", o.replayPath, "Play the input events of FILE")->type_name("FILE");
     auto* record = app.add_option("--record", o.recordPath, "Write the input events of this run to FILE")->type_name("FILE");
@@ -150,6 +150,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         Refuse("--size: WxH with 16 to 8192 pixels each, not \"" + Excerpt(size) + "\"");
         return std::nullopt;
     }
+    o.sizeGiven = static_cast<bool>(*sizeOpt);
     if (*sceneOpt) {
         if (!o.dev) {
             Refuse("--scene needs --dev");

@@ -25,6 +25,9 @@ struct Options {
     std::optional<long long> frames;
     int width = 540;
     int height = 960;
+    // --size was given: the window takes exactly that size. Otherwise a window fits the display
+    // (and remembers its size), and a headless run draws at width x height.
+    bool sizeGiven = false;
     bool mute = false;
     std::string replayPath;
     std::string recordPath;

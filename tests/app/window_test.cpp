@@ -28,6 +28,7 @@ namespace hh {
 namespace {
 
 using test::Capture;
+using test::LastRecordedFrame;
 using test::LinesEqualTo;
 using test::ReadFile;
 using test::TempDir;
@@ -50,17 +51,6 @@ std::vector<std::pair<double, double>> RecordedTouches(const std::string& record
         if (ss >> frame >> kind >> x >> y && kind == "touch") touches.emplace_back(x, y);
     }
     return touches;
-}
-
-// The frame of the last line of a --record file, -1 when it holds none.
-long long LastRecordedFrame(const std::string& record) {
-    long long last = -1;
-    std::istringstream in(ReadFile(record));
-    for (std::string line; std::getline(in, line);) {
-        long long frame = 0;
-        if (std::istringstream(line) >> frame) last = frame;
-    }
-    return last;
 }
 
 // The game in a window on its own X server, recording its input and writing its state at exit.

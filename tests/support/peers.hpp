@@ -20,6 +20,10 @@ inline constexpr PeerTool kMono{"mono", "mono-runtime"};
 inline constexpr PeerTool kMcs{"mcs", "mono-mcs"};
 inline constexpr PeerTool kXvfb{"Xvfb", "xvfb"};
 inline constexpr PeerTool kXdotool{"xdotool", "xdotool"};
+inline constexpr PeerTool kOpenbox{"openbox", "openbox"};
+inline constexpr PeerTool kXprop{"xprop", "x11-utils"};
+inline constexpr PeerTool kXwininfo{"xwininfo", "x11-utils"};
+inline constexpr PeerTool kXmessage{"xmessage", "x11-utils"};
 
 // True when `program` names an executable file in a folder of the PATH.
 bool OnPath(const std::string& program);

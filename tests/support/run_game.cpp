@@ -17,6 +17,16 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
+long long LastRecordedFrame(const std::string& record) {
+    long long last = -1;
+    std::istringstream in(ReadFile(record));
+    for (std::string line; std::getline(in, line);) {
+        long long frame = 0;
+        if (std::istringstream(line) >> frame) last = frame;
+    }
+    return last;
+}
+
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outPath,
             const std::string& errPath) {
     // Everything the child needs is built before the fork: between fork and exec it only calls

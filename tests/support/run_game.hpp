@@ -30,4 +30,7 @@ int WaitExit(pid_t pid);
 // The whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// The frame of the last line of a --record file, -1 when it holds none.
+long long LastRecordedFrame(const std::string& record);
+
 }  // namespace hh::test

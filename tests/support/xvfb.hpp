@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "support/run_game.hpp"
+#include "support/shell.hpp"
 
 namespace hh::test {
 
@@ -16,10 +17,11 @@ namespace hh::test {
 // never race for one.
 class Xvfb {
 public:
-    explicit Xvfb(const std::string& logPath) {
+    // `screen` is WIDTHxHEIGHTxDEPTH.
+    explicit Xvfb(const std::string& logPath, const std::string& screen = "800x1100x24") {
         int fds[2];
         if (::pipe(fds) != 0) return;
-        pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x1100x24", "-nolisten", "tcp"},
+        pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
                      {}, logPath, logPath);
         ::close(fds[1]);
         std::string number;
@@ -43,6 +45,31 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// A window manager (openbox) on a private X server, stopped with the object: frames, focus,
+// minimising and fullscreen as a desktop player has them.
+class WindowManager {
+public:
+    WindowManager(const std::string& display, const std::string& logPath) : onDisplay_("DISPLAY=" + display + " ") {
+        pid_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display}, logPath, logPath);
+    }
+    ~WindowManager() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        WaitExit(pid_);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Whether the manager has taken the screen (it names itself on the root window).
+    bool WaitReady() const {
+        return WaitUntil([&] { return Capture(onDisplay_ + "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos; });
+    }
+
+private:
+    std::string onDisplay_;
+    pid_t pid_ = -1;
 };
 
 }  // namespace hh::test

@@ -237,6 +237,20 @@ bool AudioDevice::Start(Voice& v, const std::shared_ptr<AudioClip>& clip, float 
     return true;
 }
 
+void AudioDevice::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (silent()) return;
+    context_->MakeCurrent();
+    for (const Voice& v : voices_) {
+        if (!v.clip) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING) alSourcePause(v.source);
+        if (!paused && state == AL_PAUSED) alSourcePlay(v.source);
+    }
+}
+
 void AudioDevice::Halt(Voice& v) {
     if (!v.clip) return;
     if (!silent()) {

@@ -90,6 +90,11 @@ public:
     void Forget(const AudioSource& owner);
 
     // What OpenAL itself reports (always 0 / false when silent): used to check the real output.
+    // While the player is away every playing voice holds where it is, and goes on from there
+    // when the game resumes; nothing new is started in between (no frame steps).
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+
     bool OutputPlaying(const AudioSource& owner) const;  // the owner's own clip
     int outputsPlaying() const;                          // pool sources in the playing state
 
@@ -119,6 +124,7 @@ private:
     std::vector<Voice> voices_;
     long long startSerial_ = 0;
     bool warnedFull_ = false;
+    bool paused_ = false;
     int mixRate_ = 0;
     std::vector<float> mix_;  // the float block OpenAL renders into; grown once, then reused
     std::map<std::string, std::shared_ptr<AudioClip>> cache_;

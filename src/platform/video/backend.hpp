@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/math.hpp"
@@ -19,11 +20,21 @@ class Engine;
 class Input;
 class Log;
 
+// A window's size and state as the player left it, kept between runs.
+struct WindowPlacement {
+    int width = 0;   // the window's size when not fullscreen, in the window system's units
+    int height = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowPlacement&) const = default;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
 
     // nullptr, with `error` set, when no window can be opened (no display, for instance).
+    // A width or height of 0 asks for the largest portrait window that fits the display. The
+    // window is made hidden: Show puts it on the screen once its size is settled.
     static std::unique_ptr<Backend> CreateWindowed(int width, int height, Log& log, std::string* error);
     static std::unique_ptr<Backend> CreateHeadless(int width, int height, Log& log);
 
@@ -37,6 +48,26 @@ public:
     virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
     virtual Vec2 screenSize() const = 0;
     virtual bool headless() const = 0;
+
+    // A desktop window's placement now, to be remembered; nothing for a backend that has none
+    // of its own (headless, the browser's canvas).
+    virtual std::optional<WindowPlacement> placement() const { return std::nullopt; }
+    // Shows the window, at `remembered` when that still fits the display; the window's later
+    // log lines go to `log`.
+    virtual void Show(const std::optional<WindowPlacement>& remembered, Log& log) {
+        (void)remembered;
+        (void)log;
+    }
+    // The player is away: the window lost the focus it had, is minimised or hidden, or the
+    // system sent the game to the background. Never for a headless run.
+    virtual bool away() const { return false; }
+    // Nothing of the window is on the screen (minimised or hidden), so there is nothing to draw.
+    virtual bool offScreen() const { return false; }
+    // While away: the window's picture was lost (uncovered, resized) and must be drawn again.
+    // Reading it clears it.
+    virtual bool TakeRedraw() { return false; }
+    // While away: waits until an event comes or `milliseconds` pass, so that an idle game sleeps.
+    virtual void WaitForEvent(int milliseconds) { (void)milliseconds; }
 
 protected:
     // Reads back what `renderer` drew and writes it to `path` through a temporary file.

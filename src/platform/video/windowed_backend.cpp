@@ -2,11 +2,16 @@
 
 #include <SDL.h>
 
+#include <SDL_image.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/core/asset_root.hpp"
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
+#include "platform/video/game_pads.hpp"
 #include "platform/video/renderer.hpp"
 
 namespace hh {
@@ -21,7 +26,48 @@ constexpr int kMaxWheelNotches = 8;
 
 int FingerId(SDL_FingerID id) { return kFingerIdBase + static_cast<int>(static_cast<std::uint64_t>(id) % 100000u); }
 
+// The share of the display's usable area a fitted window may take: room is left for the
+// window manager's frame and title bar.
+constexpr double kFitShare = 0.9;
+constexpr int kMinWidth = 90;
+constexpr int kMinHeight = 160;
+
+// The usable area of the display the window is on (or the first display), without the
+// desktop's panels.
+SDL_Rect UsableBounds(SDL_Window* window) {
+    int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (display < 0) display = 0;
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) {
+        if (SDL_GetDisplayBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) r = {0, 0, 540 * 10 / 9 + 1, 960 * 10 / 9 + 1};
+    }
+    return r;
+}
+
+// The game's icon in the window's title bar and the task switcher. A window without it is
+// still a window: a missing file costs a log line only.
+void SetIcon(SDL_Window* window, Log& log) {
+    const std::string path = AssetPath("art/png/window_icon.png");
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (icon == nullptr) {
+        log.Write(std::string("window: no icon (") + IMG_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
+
+std::pair<int, int> FitPortrait(int usableWidth, int usableHeight) {
+    int h = static_cast<int>(usableHeight * kFitShare);
+    int w = h * 9 / 16;
+    if (w > usableWidth * kFitShare) {
+        w = static_cast<int>(usableWidth * kFitShare);
+        h = w * 16 / 9;
+    }
+    return {std::max(w, kMinWidth), std::max(h, kMinHeight)};
+}
 
 std::unique_ptr<WindowedBackend> WindowedBackend::Create(int width, int height, Log& log, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<WindowedBackend> {
@@ -41,8 +87,15 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(int width, int height, 
     // Without this, X11 drops a click that comes within 10 ms of the focus, which a slow frame
     // (the first ones, or a busy machine) reads in the same batch as the pointer's arrival.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Made hidden at its first size; Show settles the size (a remembered one) and shows it,
+    // so the player never sees it jump.
+    const bool fit = width <= 0 || height <= 0;
+    if (fit) {
+        width = 540;
+        height = 960;
+    }
     SDL_Window* window = SDL_CreateWindow("Handhold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         const std::string why = std::string("cannot create the window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -61,11 +114,110 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(int width, int height, 
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) log.Write(std::string("window: renderer ") + info.name);
-    return std::make_unique<WindowedBackend>(window, renderer);
+    SetIcon(window, log);
+    auto backend = std::make_unique<WindowedBackend>(window, renderer);
+    backend->log_ = &log;  // until Show names the engine's log
+    if (!backend->pads_->error().empty()) log.Write("window: no game controllers: " + backend->pads_->error());
+    backend->SetDesktop(true);
+    if (fit) {
+        const SDL_Rect usable = UsableBounds(window);
+        const auto [w, h] = FitPortrait(usable.w, usable.h);
+        SDL_SetWindowSize(window, w, h);
+        SDL_SetWindowPosition(window, usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2);
+    }
+    SDL_GetWindowSize(window, &backend->windowedWidth_, &backend->windowedHeight_);
+    return backend;
+}
+
+std::optional<WindowPlacement> WindowedBackend::placement() const {
+    if (!desktop_) return std::nullopt;
+    return WindowPlacement{windowedWidth_, windowedHeight_, fullscreen()};
+}
+
+void WindowedBackend::Show(const std::optional<WindowPlacement>& remembered, Log& log) {
+    log_ = &log;
+    if (desktop_ && remembered) {
+        // A remembered size is taken only while it still fits the display (another monitor, a
+        // lower resolution since): else the fitted size stands.
+        const SDL_Rect usable = UsableBounds(window_);
+        if (remembered->width >= kMinWidth && remembered->height >= kMinHeight && remembered->width <= usable.w &&
+            remembered->height <= usable.h) {
+            SDL_SetWindowSize(window_, remembered->width, remembered->height);
+            SDL_SetWindowPosition(window_, usable.x + (usable.w - remembered->width) / 2,
+                                  usable.y + (usable.h - remembered->height) / 2);
+            windowedWidth_ = remembered->width;
+            windowedHeight_ = remembered->height;
+        }
+    }
+    SDL_ShowWindow(window_);
+    if (desktop_ && remembered && remembered->fullscreen && !fullscreen()) ToggleFullscreen();
+}
+
+bool WindowedBackend::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void WindowedBackend::ToggleFullscreen() {
+    const bool to = !fullscreen();
+    if (SDL_SetWindowFullscreen(window_, to ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0 && log_ != nullptr)
+        log_->Write(std::string("window: cannot change fullscreen: ") + SDL_GetError());
+}
+
+bool WindowedBackend::away() const { return desktop_ && (unfocused_ || minimised_ || hidden_ || background_); }
+
+void WindowedBackend::WaitForEvent(int milliseconds) {
+    // With no event pointer SDL leaves the event in the queue for the next PollEvents.
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+void WindowedBackend::OnWindowEvent(const SDL_Event& e, Input& input) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            input.SetScreenSize(screenSize());
+            if (!fullscreen()) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hadFocus_ = true;
+            unfocused_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            unfocused_ = hadFocus_;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            minimised_ = false;
+            redraw_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+bool WindowedBackend::OnWindowKey(const SDL_Event& e) {
+    if (!desktop_) return false;
+    const SDL_Keycode key = e.key.keysym.sym;
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    if (key != SDLK_F11 && !(alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) return false;
+    if (e.key.repeat == 0) ToggleFullscreen();
+    return true;
 }
 
 WindowedBackend::WindowedBackend(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), sdl_(renderer), renderer_(std::make_unique<Renderer>(renderer)) {}
+    : window_(window), sdl_(renderer), renderer_(std::make_unique<Renderer>(renderer)),
+      pads_(std::make_unique<GamePads>()) {}
 
 WindowedBackend::~WindowedBackend() {
     renderer_.reset();
@@ -94,7 +246,15 @@ bool WindowedBackend::PollEvents(Input& input) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input.SetScreenSize(screenSize());
+                OnWindowEvent(e, input);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                background_ = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                background_ = false;
+                redraw_ = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -120,6 +280,7 @@ bool WindowedBackend::PollEvents(Input& input) {
                 break;
             }
             case SDL_KEYDOWN:
+                if (OnWindowKey(e)) break;
                 if (e.key.repeat == 0) input.PressKey(SDL_GetKeyName(e.key.keysym.sym));
                 break;
             case SDL_MOUSEWHEEL: {
@@ -130,6 +291,7 @@ bool WindowedBackend::PollEvents(Input& input) {
                 break;
             }
             default:
+                pads_->Handle(e, input);  // a controller's, or nothing the game reads
                 break;
         }
     }
