@@ -273,7 +273,7 @@ BENCHMARK(BM_Climb10mDrawnAim)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The engine's overhead: Engine::Step of a headless climb against the b2World::Step inside that
 // same frame (timed by the physics world itself). Its time is the engine frame's; `ratio` is
 // frame over step, the figure to keep at 1.25 or under; `player_us` is the built-in player's
-// input, outside the engine.
+// input, outside the engine, and `autoplay_ratio` the whole frame with it over the step.
 void BM_ClimbFrameOverStep(benchmark::State& state) {
     ClimbSeries series(0, false, true, false, 120);
     long long frames = 0, frameNs = 0, engineNs = 0, box2dNs = 0;
@@ -291,6 +291,9 @@ void BM_ClimbFrameOverStep(benchmark::State& state) {
     state.counters["rest_us"] = static_cast<double>(engineNs - box2dNs) / n * 1e-3;
     state.counters["player_us"] = static_cast<double>(frameNs - engineNs) / n * 1e-3;
     state.counters["ratio"] = box2dNs > 0 ? static_cast<double>(engineNs) / static_cast<double>(box2dNs) : 0.0;
+    // The frame of an --autoplay run, the built-in player's look at the scene included, over
+    // the step: at most 1.35.
+    state.counters["autoplay_ratio"] = box2dNs > 0 ? static_cast<double>(frameNs) / static_cast<double>(box2dNs) : 0.0;
     int components = 0, ticking = 0, unstarted = 0;
     for (const auto& o : series.climb().engine().objects()) {
         components += o->componentCount();

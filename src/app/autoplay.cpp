@@ -56,28 +56,55 @@ struct Aim {
     bool goal = false;
 };
 
+// Calls `fn` with every object a leap may aim for: the holds (tagged "Grip") and the goal
+// ("Finish"). In a climb they are the grip ring and the goal the climb's manager keeps, read
+// straight from it; in any other scene (a developer's test scene) every object is looked at.
+template <class F>
+void ForEachTarget(const Engine& engine, F&& fn) {
+    const auto visit = [&](const SceneObject* o) {
+        if (o != nullptr && !o->destroyed() && o->activeInHierarchy() && (o->CompareTag("Grip") || o->CompareTag("Finish")))
+            fn(*o);
+    };
+    if (const GameControl* gc = GameControl::instance) {
+        for (const SceneObject* grip : gc->gripList) {
+            if (grip == nullptr) continue;
+            visit(grip);
+            for (int i = 0; i < grip->childCount(); ++i) visit(&grip->child(i));
+        }
+        visit(gc->goal);
+        return;
+    }
+    for (const auto& o : engine.objects()) visit(o.get());
+}
+
 Aim LeapMiss(const Engine& engine, const PlayerPhysicsControl& pc, float heldY) {
     Aim aim;
     // Only from a proper hang: the torso below the hand, not flung up beside it.
     if (pc.playerBody->object().position().y > heldY - kHangDepth) return aim;
     const LeapPrediction f = LeapPrediction::Now(pc);
-    for (const auto& o : engine.objects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (o->CompareTag("Finish")) {
-            if (o->position().y - heldY > kGoalRange) continue;
-            const float miss = GoalMiss(f, o->position());
-            if (miss < aim.miss) aim = {miss, o->position(), 0.0f, true};
-            continue;
+    ForEachTarget(engine, [&](const SceneObject& o) {
+        if (o.CompareTag("Finish")) {
+            if (o.position().y - heldY > kGoalRange) return;
+            const float miss = GoalMiss(f, o.position());
+            if (miss < aim.miss) aim = {miss, o.position(), 0.0f, true};
+            return;
         }
-        if (!o->CompareTag("Grip")) continue;
-        const Vec2 hold = o->position();
-        if (hold.y < heldY + kMinRise) continue;
+        const Vec2 hold = o.position();
+        if (hold.y < heldY + kMinRise) return;
         for (float t = kLookStep; t < kHorizon; t += kLookStep) {
             const float miss = (f.HandsAt(t) - hold).Length();
             if (miss < aim.miss) aim = {miss, hold, t, false};
         }
-    }
+    });
     return aim;
+}
+
+// The climber: the climb manager's own in a climb (no search of the scene), else the first
+// one in the scene.
+const PlayerPhysicsControl* FindClimber(const Engine& engine) {
+    if (const GameControl* gc = GameControl::instance)
+        return gc->playerActive != nullptr ? gc->playerActive->GetComponent<PlayerPhysicsControl>() : nullptr;
+    return engine.FindComponent<PlayerPhysicsControl>();
 }
 
 void TapLeapZone(Input& input) {
@@ -95,10 +122,11 @@ bool TapSpotFree(const Engine& engine, const Input& input) {
 }  // namespace
 
 void AutoPlayer::Feed(Engine& engine, Input& input) {
-    const PlayerPhysicsControl* pc = engine.FindComponent<PlayerPhysicsControl>();
     // Only while the climb can be won: the climber alive and in the scene, the level not won.
+    // After a win nothing is looked at.
     const bool won = GameControl::instance != nullptr && GameControl::instance->levelWon;
-    if (pc == nullptr || won || !pc->isAlive || !pc->object().activeInHierarchy() || pc->playerBody == nullptr) {
+    const PlayerPhysicsControl* pc = won ? nullptr : FindClimber(engine);
+    if (pc == nullptr || !pc->isAlive || !pc->object().activeInHierarchy() || pc->playerBody == nullptr) {
         wasGripping_ = false;
         return;
     }
