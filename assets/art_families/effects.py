@@ -8,15 +8,24 @@ from .kit import (
 # Effects and weather particles
 
 def make_effects():
-    emit("dirt_chip_1", 24, 24, poly([(4, 10), (12, 3), (21, 8), (19, 19), (8, 21)],
-                                     "#a9713f", OUT, 2.5))
-    emit("dirt_chip_2", 24, 24, poly([(3, 14), (9, 5), (20, 6), (16, 18)], "#d9a765", OUT,
-                                     2.5))
-    defs = ('<radialGradient id="puff"><stop offset="0" stop-color="#ffffff" '
-            'stop-opacity="0.9"/><stop offset="1" stop-color="#ffffff" stop-opacity="0"/>'
-            '</radialGradient>')
-    emit("chalk_puff", 48, 48, '<circle cx="24" cy="24" r="24" fill="url(#puff)"/>',
-         defs=defs)
+    # Wall dirt reads at phone size on the tan plywood and on the held hold's yellow glow: a
+    # dark brown shard with a light chipped edge and a chalk-white fleck, both in the ink
+    # outline, about 64 px long on a 72 px canvas (0.5 units); the chalk puff a lumpy white
+    # cloud with a cool grey rim, so it shows over the glow as well as the wood.
+    shard = [(4, 52), (20, 30), (50, 10), (68, 12), (54, 34), (20, 62)]
+    emit("dirt_chip_1", 72, 72, poly(shard, "#5b3519", OUT, 5)
+         + poly([(20, 30), (50, 10), (60, 14), (30, 36)], "#7a4a26", None)
+         + line("M12,49 L23,34 L49,17", "#f6dfb4", 4))
+    fleck = [(8, 46), (32, 22), (64, 12), (54, 36), (24, 56)]
+    emit("dirt_chip_2", 72, 72, poly(fleck, "#f7f3ea", OUT, 5)
+         + poly([(54, 36), (24, 56), (26, 44), (46, 32)], "#d9cdb5", None)
+         + line("M15,45 L32,29", WHITE, 4))
+    lumps = [(32, 38, 15), (19, 33, 11), (45, 33, 11), (25, 21, 10), (40, 20, 10)]
+    puff = "".join(circle(x, y, r, "#8e9ab3", "#8e9ab3", 5, ' stroke-opacity="0.8"')
+                   for x, y, r in lumps)
+    puff += "".join(circle(x, y, r, WHITE, None) for x, y, r in lumps)
+    puff += ellipse(33, 44, 13, 6, "#dfe6f2", None)
+    emit("chalk_puff", 64, 64, puff)
     emit("blood_drop", 32, 40, path("M16,3 C22,14 28,20 28,27 C28,34 22,38 16,38 "
                                     "C10,38 4,34 4,27 C4,20 10,14 16,3 Z", "#e0223a", OUT, 3)
          + ellipse(11, 26, 3, 5, WHITE, None, 0, ' opacity="0.6"'))

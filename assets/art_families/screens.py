@@ -51,13 +51,16 @@ def make_ui():
     lv = [("level_button", "#2f80ed", None), ("level_button_locked", "#9aa3ab", "lock"),
           ("level_button_won_1", "#3cc35a", "tick"), ("level_button_won_2", "#ff8c1a", "tick"),
           ("level_button_won_last", "#ffd23f", "star")]
+    # The won badges sit tucked into the top right corner, inside the face's rounded outline,
+    # their lowest pixel 54 px from the top: clear of a challenge's two-line label, whose text
+    # starts about 65 px down.
     for name, col, badge in lv:
         s = button_face(180, 180, col, 36)
         if badge == "tick":
-            s += circle(142, 40, 22, WHITE, OUT, 5)
-            s += line("M131,40 L139,49 L154,31", "#2bb24c", 7)
+            s += circle(150, 33, 17, WHITE, OUT, 4.5)
+            s += line("M141.5,33 L147.5,39.5 L159,26", "#2bb24c", 5.5)
         elif badge == "star":
-            s += poly(star_pts(140, 42, 26, 11), "#fff7c2", OUT, 5)
+            s += poly(star_pts(150, 35, 20, 8.5), "#fff7c2", OUT, 4.5)
         elif badge == "lock":
             s += g(icon_glyph(LOCK, 5), "translate(108,10) scale(0.48)")
         emit(name, 180, 180, s, ppu=None)

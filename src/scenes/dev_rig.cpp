@@ -41,6 +41,7 @@ UIDev& BuildDevPanel(Engine& engine) {
     SceneObject& panelObject = engine.CreateObject("UIDev");
     Panel& panel = panelObject.AddComponent<Panel>();
     panel.SetRect(kPanel);
+    panel.anchor = UiAnchor::Bottom;  // in the corner itself on a tall screen too
     panel.color = kPanelColor;
     UIDev& dev = panelObject.AddComponent<UIDev>();
 

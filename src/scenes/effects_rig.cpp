@@ -32,23 +32,28 @@ constexpr int kBloodCount = 2;
 constexpr int kMainWinCount = 2;
 constexpr int kPartyWinCount = 8;
 
-// Drawn in front of the climber and the floor ("Front"), over the grip highlight.
+// Drawn in front of the climber and the floor ("Front"), over the grip highlight (order 0 there).
+// The wall dirt's chips fly over its chalk puff.
 constexpr const char* kEffectLayer = "Front";
 constexpr int kEffectOrder = 10;
+constexpr int kChipOrder = kEffectOrder + 1;
 constexpr float kPieceMass = 0.01f;  // kg, of every burst piece; only its being above zero matters
 
 // Wall dirt: six chips flung out and falling under gravity, and a chalk puff that hardly
 // moves (it is held back by drag) and swells as it fades. The burst's launch speeds are per
-// axis in m/s, the spins in degrees per second, the sizes a uniform scale of the art (a chip
-// is 0.19 across, the puff drawn 0.55: big enough to read on a phone).
+// axis in m/s, the spins in degrees per second, the sizes a uniform scale of every piece (a
+// chip's art is a shard 0.59 long, so a chip shows 0.7 to 0.95 long: 38 to 51 pixels on a
+// 540 x 960 phone, beside the hold's 27; the puff, set to 0.6, shows 0.72 to 0.96 and swells
+// to twice that, within the 1.375 of the held hold's glow at first).
 constexpr int kDirtChips = 6;
 constexpr std::array<const char*, 2> kChipArt = {"dirt_chip_1", "dirt_chip_2"};  // taken in turn
-constexpr std::array<Vec3, kDirtChips + 1> kDirtStart = {{{-0.08f, 0.05f, 0.0f},
-                                                          {0.08f, 0.04f, 0.0f},
-                                                          {-0.05f, -0.06f, 0.0f},
-                                                          {0.06f, -0.05f, 0.0f},
-                                                          {0.0f, 0.09f, 0.0f},
-                                                          {0.0f, -0.08f, 0.0f},
+// The chips start round the puff, each about its own size out, so the burst opens from a ring.
+constexpr std::array<Vec3, kDirtChips + 1> kDirtStart = {{{-0.22f, 0.12f, 0.0f},
+                                                          {0.22f, 0.1f, 0.0f},
+                                                          {-0.15f, -0.14f, 0.0f},
+                                                          {0.17f, -0.12f, 0.0f},
+                                                          {0.0f, 0.24f, 0.0f},
+                                                          {0.0f, -0.2f, 0.0f},
                                                           {0.0f, 0.0f, 0.0f}}};
 // How an ObjectExploder throws its pieces: velocity between the two corners (m/s), spin
 // (deg/s) and scale, each drawn between its two ends.
@@ -57,7 +62,7 @@ struct Throw {
     float minSpin, maxSpin;
     float minSize, maxSize;
 };
-constexpr Throw kDirtThrow{{-3.0f, 1.0f}, {3.0f, 3.5f}, -540.0f, 540.0f, 1.2f, 1.8f};
+constexpr Throw kDirtThrow{{-4.0f, 1.5f}, {4.0f, 4.5f}, -540.0f, 540.0f, 1.2f, 1.6f};
 constexpr float kChipGravityScale = 1.0f;
 constexpr float kChipDrag = 0.4f;  // 1/s
 constexpr float kChipAngularDrag = 0.5f;
@@ -66,7 +71,7 @@ constexpr float kChipFade = 0.35f;
 constexpr float kChalkGravityScale = 0.05f;
 constexpr float kChalkDrag = 9.0f;  // 1/s: from 3.5 m/s it drifts about 0.4
 constexpr float kChalkAngularDrag = 6.0f;
-constexpr Vec2 kChalkSize{0.55f, 0.55f};
+constexpr Vec2 kChalkSize{0.6f, 0.6f};
 constexpr float kChalkHold = 0.15f;
 constexpr float kChalkFade = 0.5f;
 constexpr float kChalkEndSize = 2.0f;
@@ -147,6 +152,7 @@ SceneObject& BuildWallDirt(Engine& engine) {
     for (int i = 0; i < kDirtChips; ++i) {
         SceneObject& chip = AddPiece(engine, root, "Dirt Chip", kChipArt[static_cast<size_t>(i) % kChipArt.size()],
                                      kChipGravityScale, kChipDrag, kChipAngularDrag);
+        chip.GetComponent<SpriteRenderer>()->sortingOrder = kChipOrder;
         AddFade(chip, kChipHold, kChipFade, 1.0f);
         ex.explodeObjects.push_back(&chip);
     }

@@ -94,9 +94,11 @@ void BuildGripTestScene(Engine& e) {
     swing.AddComponent<BoxCollider>().SetSize(kSwingSize);
     swing.AddComponent<SwingTest>().rb = &body;
 
-    AddLabel(e, "title", nullptr, kTitle, "GRIP TEST", OnArt(64));
-    AddLabel(e, "help", nullptr, kHelp, "PgUp/PgDn or wheel: camera   Up/Down: grips   L: game", OnArt(36));
+    AddLabel(e, "title", nullptr, kTitle, "GRIP TEST", OnArt(64)).anchor = UiAnchor::Top;
+    AddLabel(e, "help", nullptr, kHelp, "PgUp/PgDn or wheel: camera   Up/Down: grips   L: game", OnArt(36)).anchor =
+        UiAnchor::Top;
     nudge.readout = &AddLabel(e, "cameraHeight", nullptr, kCameraText, "", OnArt(44, TextAlignX::Left));
+    nudge.readout->anchor = UiAnchor::Bottom;
 }
 
 }  // namespace hh

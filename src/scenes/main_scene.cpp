@@ -197,6 +197,7 @@ void BuildMainScene(Engine& e, bool devPanel) {
     SceneObject& timerObject = e.CreateObject("Timer");
     TextLabel& label = timerObject.AddComponent<TextLabel>();
     label.SetRect(kTimerRect);
+    label.anchor = UiAnchor::Top;  // in the top strip, with the menu button
     label.fontSize = kTimerFontSize;
     label.effect = TextEffect::Outline;
     Timer& timer = timerObject.AddComponent<Timer>();

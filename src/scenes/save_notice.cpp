@@ -27,6 +27,7 @@ SaveNotice& BuildSaveNotice(Engine& e) {
     SceneObject& box = e.CreateObject("saveNoticeBox", &root);
     Panel& band = box.AddComponent<Panel>();
     band.SetRect(kBand);
+    band.anchor = UiAnchor::Top;  // under the countdown, wherever the top strip is
     band.color = Color::Hex(kBandColor, kBandAlpha);
     SceneObject& textObject = e.CreateObject("saveNoticeText", &box);
     TextLabel& text = textObject.AddComponent<TextLabel>();

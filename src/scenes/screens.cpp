@@ -23,6 +23,13 @@ namespace {
 // upper part. The top strip holds the menu button, the countdown (placed by the main scene at
 // 290..790 x 1700..1850) and the level name. The climber starts in the middle, at about
 // 580..800 high; the character carousel fills the band 744..1176 at the camera's height.
+//
+// On a screen taller than the canvas the world shows more above and below its middle, where the
+// climber, the figures and the carousel stay. So what belongs to the top strip (the menu button,
+// the level name, the carousel's back button and the hint that points at the menu button) keeps
+// to the screen's top edge (UiAnchor::Top); what is laid out against the figures or the ground
+// under the climber (the end-of-climb buttons, the start hint, the character's name) and the
+// panels stay centred with them.
 
 // In-climb panel.
 constexpr Rect kMenuButton{36, 1744, 150, 150};
@@ -107,8 +114,10 @@ void BuildGamePanel(Engine& e, UIControl& ui) {
     ui.panelGame = &panel;
 
     Button& menu = AddButton(e, "buttonMenu", &panel, kMenuButton, "button_square_blue", [&ui] { ui.ButtonOpenMenu(); });
+    menu.anchor = UiAnchor::Top;
     AddIcon(e, menu, "icon_menu");
     ui.levelText = &AddLabel(e, "levelText", &panel, kLevelText, "", OnArt(kLevelTextSize, TextAlignX::Right));
+    ui.levelText->anchor = UiAnchor::Top;
 
     // The start hint is an image and a label, no button: a tap on it must reach the climber.
     SceneObject& hint = AddImage(e, "clickToStart", &panel, kStartHint, "").object();
@@ -191,6 +200,7 @@ void BuildCharacterSelect(Engine& e, UIControl& ui) {
 
     Button& close = AddButton(e, "buttonCloseCharacterSelect", &panel, kCloseSelect, "button_square_red",
                               [&ui] { ui.CloseCharacterSelect(); });
+    close.anchor = UiAnchor::Top;  // in the menu button's place
     AddIcon(e, close, "icon_back");
     ui.characterName = &AddLabel(e, "characterName", &panel, kCharacterName, "", OnArt(kCharacterNameSize));
 
@@ -205,13 +215,14 @@ void BuildCharacterSelect(Engine& e, UIControl& ui) {
 }
 
 // A hint bubble with `text` on its body.
-SceneObject& AddBubble(Engine& e, const std::string& name, SceneObject* parent, Rect rect, const BubbleArt& art,
-                       const std::string& text) {
-    SceneObject& bubble = AddImage(e, name, parent, rect, art.art).object();
+Panel& AddBubble(Engine& e, const std::string& name, SceneObject* parent, Rect rect, const BubbleArt& art,
+                 const std::string& text) {
+    Panel& image = AddImage(e, name, parent, rect, art.art);
+    SceneObject& bubble = image.object();
     const Rect body{rect.w * kBubbleTextInset, rect.h * art.bodyBottom, rect.w * (1 - 2 * kBubbleTextInset),
                     rect.h * (art.bodyTop - art.bodyBottom)};
     AddLabel(e, "label", &bubble, body, text, OnLight(kHintTextSize));
-    return bubble;
+    return image;
 }
 
 void BuildTutorial(Engine& e, UIControl& ui) {
@@ -221,7 +232,8 @@ void BuildTutorial(Engine& e, UIControl& ui) {
     ui.panelTutorial = &panel;
 
     SceneObject& first = e.CreateObject("tutorialLevelSelect", &panel);
-    AddBubble(e, "bubble", &first, kMenuHintBubble, kBubbleTailUp, "A new climber is\nwaiting in the menu:\nopen it here");
+    AddBubble(e, "bubble", &first, kMenuHintBubble, kBubbleTailUp, "A new climber is\nwaiting in the menu:\nopen it here")
+        .anchor = UiAnchor::Top;  // under the menu button, wherever it is
     ui.tutorialLevelSelect = &first;
 
     SceneObject& second = e.CreateObject("tutorialCharacterSelect", ui.panelMenu);

@@ -27,8 +27,12 @@ constexpr float kLevelSide = 180;  // the art's own size
 constexpr float kLevelGap = 50;
 constexpr int kColumns = 4;
 constexpr float kGridTop = 1020;
-// The label sits on the face of a level button, above its 18-pixel lip and under the won badge.
-constexpr Rect kLevelFace{0, 18, 180, 130};  // clear of the won badge at the top right
+// The label sits on the face of a level button, above its 18-pixel lip and under the won badge
+// (tucked into the top right corner, down to 54 from the top): one line in the middle of the
+// face, the second row's two lines a little lower, so that a long height ("5000m") passes under
+// the badge.
+constexpr Rect kLevelFace{0, 18, 180, 130};
+constexpr Rect kTimedFace{0, 24, 180, 104};
 constexpr float kHeightSize = 42;    // first row: the height alone
 constexpr float kTimedSize = 40;     // second row: height over time limit
 // The button to the other panel, under the grid.
@@ -75,7 +79,7 @@ SceneObject& BuildPanel(Engine& e, UIControl& ui, const char* name, const char* 
         // A locked level shows as its button dimmed (not interactable); the lock needs no badge.
         const LevelData& level = levels.at(static_cast<size_t>(index));
         const std::string text = timed ? level.levelName + "\n" + TimeLimitText(level.levelTime) : level.levelName;
-        AddLabel(e, "label", &b.object(), kLevelFace, text, OnArt(timed ? kTimedSize : kHeightSize));
+        AddLabel(e, "label", &b.object(), timed ? kTimedFace : kLevelFace, text, OnArt(timed ? kTimedSize : kHeightSize));
         ui.levelButtons.push_back(&b);
     }
     return panel;

@@ -112,13 +112,16 @@ void PadFocus::GatherCandidates() {
         if (b->enabled() && b->object().activeInHierarchy()) drawn_.push_back(b);
     candidates_.clear();
     rects_.clear();
+    // As laid out on this screen: an edge's buttons keep to their edge on a tall one.
+    const Vec2 screen = engine().input().screenSize();
     for (size_t i = 0; i < drawn_.size(); ++i) {
         Button& b = *drawn_[i];
         if (!b.interactable()) continue;
-        const Rect rect = b.CanvasRect();
+        const Rect rect = b.CanvasRect(screen.x, screen.y);
         const Vec2 centre = Centre(rect);
-        const bool covered = std::any_of(drawn_.begin() + static_cast<std::ptrdiff_t>(i) + 1, drawn_.end(),
-                                         [&](const Button* over) { return over->CanvasRect().Contains(centre); });
+        const bool covered =
+            std::any_of(drawn_.begin() + static_cast<std::ptrdiff_t>(i) + 1, drawn_.end(),
+                        [&](const Button* over) { return over->CanvasRect(screen.x, screen.y).Contains(centre); });
         if (covered) continue;
         candidates_.push_back({&b, rect, b.object().serial(), RootOf(b.object())});
         rects_.push_back(rect);

@@ -44,7 +44,7 @@ public:
 private:
     struct Candidate {
         Button* button;
-        Rect rect;  // on the reference canvas
+        Rect rect;  // on the reference canvas, as laid out for the screen (anchors applied)
         long long serial;
         long long root;  // serial of its topmost ancestor: the panel it belongs to
     };

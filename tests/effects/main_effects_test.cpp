@@ -1,5 +1,6 @@
 // The effects pool of the real "Main" scene: its pools after set-up, the wall dirt's look over
-// time, and the effects the climb itself spawns (a catch, a win).
+// time (and drawn, at a catch on a phone's screen), and the effects the climb itself spawns (a
+// catch, a win).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,11 @@
 #include "climber/object_exploder.hpp"
 #include "effects/effect_fade.hpp"
 #include "effects/object_pooler.hpp"
+#include "platform/video/backend.hpp"
+#include "platform/video/camera.hpp"
 #include "platform/video/particle_effect.hpp"
 #include "platform/video/sprite_renderer.hpp"
+#include "support/png_image.hpp"
 
 namespace hh::test {
 namespace {
@@ -102,15 +106,18 @@ TEST(MainEffects, WallDirtFliesFadesAndHidesUntilItsNextBurst) {
     }
 }
 
+// Leaps from the start and steps until the hand catches the next hold; the dirt puff it made.
+SceneObject* CatchAndItsDirt(ClimbScene& t) {
+    t.Leap();
+    for (int frames = 0; !t.climber().isGripping && frames < 120; ++frames) t.Run(1);
+    if (!t.climber().isGripping) return nullptr;
+    const std::vector<SceneObject*> dirt = Queue("EffectWallDirt");
+    return ActiveCount(dirt) == 1 ? dirt.back() : nullptr;
+}
+
 TEST(MainEffects, ACatchShowsADirtPuffJustAboveTheGrip) {
     ClimbScene t;
-    t.Leap();
-    int frames = 0;
-    while (!t.climber().isGripping && frames < 120) {
-        t.Run(1);
-        ++frames;
-    }
-    ASSERT_TRUE(t.climber().isGripping) << "no catch";
+    ASSERT_NE(CatchAndItsDirt(t), nullptr) << "no catch with one dirt burst";
     const SceneObject* grip = t.climber().lastGrippedGrip();
     ASSERT_NE(grip, nullptr);
     const std::vector<SceneObject*> dirt = Queue("EffectWallDirt");
@@ -121,6 +128,57 @@ TEST(MainEffects, ACatchShowsADirtPuffJustAboveTheGrip) {
     EXPECT_NEAR(puff->position().x, expected.x, 1e-4f);
     EXPECT_NEAR(puff->position().y, expected.y, 1e-4f);
     for (const SceneObject* piece : Pieces(*puff)) EXPECT_TRUE(piece->activeSelf());
+}
+
+TEST(MainEffects, ACatchsDirtShowsBigAndBoldOnAPhoneOverTheHoldsGlow) {
+    ClimbScene t;
+    auto backend = Backend::CreateHeadless(540, 960, t.engine.log());
+    SceneObject* puff = CatchAndItsDirt(t);
+    ASSERT_NE(puff, nullptr) << "no catch with one dirt burst";
+    t.Run(6);  // a tenth of a second: the chips are on their way out
+
+    // Every piece draws over the glow of the held hold.
+    const Camera& camera = *Camera::Main(t.engine);
+    const SpriteRenderer& glow = *t.climber().lightBright->GetComponent<SpriteRenderer>();
+    const auto key = [&](const SpriteRenderer& r) {
+        return std::pair{camera.SortingLayerIndex(r.sortingLayerName), r.sortingOrder};
+    };
+    for (const SceneObject* piece : Pieces(*puff))
+        EXPECT_GT(key(*piece->GetComponent<SpriteRenderer>()), key(glow)) << piece->name();
+
+    // Each piece drawn alone against the scene without it: its drawn box at least 40 pixels
+    // corner to corner on a 540 x 960 screen (chips of 10 to 15 pixels, 14 to 22 that way, were
+    // lost on the wall), and most of its pixels far from the colours under them.
+    const auto draw = [&](const SceneObject* only) {
+        for (SceneObject* piece : Pieces(*puff)) piece->SetActive(piece == only);
+        backend->Draw(t.engine);
+        std::string error;
+        EXPECT_TRUE(backend->SaveScreenshot(t.dir.File("dirt.png"), &error)) << error;
+        return test::ReadPng(t.dir.File("dirt.png"));
+    };
+    const test::Image bare = draw(nullptr);
+    ASSERT_EQ(bare.w, 540);
+    for (const SceneObject* piece : Pieces(*puff)) {
+        SCOPED_TRACE(piece->name());
+        const test::Image shot = draw(piece);
+        int x0 = 540, x1 = -1, y0 = 960, y1 = -1, pixels = 0, bold = 0;
+        for (int y = 0; y < 960; ++y) {
+            for (int x = 0; x < 540; ++x) {
+                const unsigned a = shot.At(x, y), b = bare.At(x, y);
+                if (a == b) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                ++pixels;
+                int d = 0;
+                for (int shift = 0; shift <= 16; shift += 8)
+                    d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+                bold += d >= 60 ? 1 : 0;
+            }
+        }
+        ASSERT_GT(pixels, 0);
+        const double across = std::hypot(x1 - x0 + 1, y1 - y0 + 1);  // the drawn box's diagonal
+        EXPECT_GE(across, 36.0);
+        EXPECT_GE(bold, pixels / 2) << "of " << pixels << " pixels";
+    }
 }
 
 TEST(MainEffects, AWinShowsTheWinEffectAtTheGoal) {

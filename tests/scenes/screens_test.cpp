@@ -140,6 +140,45 @@ TEST(Screens, InClimbButtonsStayOutOfTheLeapZoneAndNoTwoShownButtonsOfAPanelOver
     }
 }
 
+TEST(Screens, TheTopStripKeepsToTheTopEdgeWhileTheRestStaysWithTheWorldInTheMiddle) {
+    Screens t;
+    UIControl& ui = t.ui();
+    const auto element = [&](const SceneObject* o) { return o != nullptr ? o->GetComponent<UiElement>() : nullptr; };
+    const std::vector<std::pair<const char*, const UiElement*>> top = {
+        {"buttonMenu", element(t.engine.Find("buttonMenu"))},
+        {"levelText", ui.levelText},
+        {"Timer", element(t.engine.Find("Timer"))},
+        {"the menu hint", element(ui.tutorialLevelSelect->FindChild("bubble"))},
+        {"buttonCloseCharacterSelect", element(t.engine.Find("buttonCloseCharacterSelect"))},
+        {"saveNoticeBox", element(t.engine.Find("saveNoticeBox"))},
+    };
+    // Laid out against the figures, the carousel and the ground, which the camera keeps about
+    // the middle of the screen whatever its height.
+    const std::vector<std::pair<const char*, const UiElement*>> middle = {
+        {"buttonDie", element(ui.buttonDie)},       {"buttonNext", element(ui.buttonNext)},
+        {"buttonUnlock", element(ui.buttonUnlock)}, {"clickToStart", element(ui.clickToStart)},
+        {"panelMenu", element(ui.panelMenu)},       {"panelLevelSelect", element(ui.panelLevelSelect)},
+        {"characterName", ui.characterName},
+    };
+    for (const ScreenSize s : {ScreenSize{540, 1170}, ScreenSize{720, 1280}, ScreenSize{1080, 2340}, ScreenSize{1080, 960}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h)));
+        const float scale = UiElement::CanvasScale(s.w, s.h);
+        for (const auto& [name, e] : top) {
+            ASSERT_NE(e, nullptr) << name;
+            const Rect laid = e->CanvasRect();
+            const Rect r = e->ScreenRect(s.w, s.h);
+            EXPECT_NEAR(s.h - (r.y + r.h), (UiElement::kReferenceHeight - (laid.y + laid.h)) * scale, 0.05f) << name;
+        }
+        for (const auto& [name, e] : middle) {
+            ASSERT_NE(e, nullptr) << name;
+            const Rect laid = e->CanvasRect();
+            const Rect r = e->ScreenRect(s.w, s.h);
+            EXPECT_NEAR(r.y + r.h / 2 - s.h / 2, (laid.y + laid.h / 2 - UiElement::kReferenceHeight / 2) * scale, 0.05f)
+                << name;
+        }
+    }
+}
+
 TEST(Screens, TheStartHintAndTheTutorialTakeNoTaps) {
     Screens t;
     UIControl& ui = t.ui();

@@ -4,10 +4,6 @@
 
 namespace hh {
 
-namespace {
-
-}  // namespace
-
 Button* ButtonAt(const Engine& engine, Vec2 screenPoint) {
     const Vec2 screen = engine.input().screenSize();
     Button* found = nullptr;  // the last drawn is on top
@@ -20,6 +16,10 @@ Button* ButtonAt(const Engine& engine, Vec2 screenPoint) {
     }
     return found;
 }
+
+bool Button::pressed() const { return pressedFrame_ == engine().frame() && shown(); }
+
+void Button::MarkPressed() { pressedFrame_ = engine().frame(); }
 
 Color Button::drawColor() const {
     if (interactable_) return color;
@@ -37,12 +37,22 @@ bool Button::Press() {
 void DispatchButtonPresses(Engine& engine) {
     Input& input = engine.input();
     for (int i = 0; i < input.touchCount(); ++i) {
-        const Touch touch = input.GetTouch(i);
-        if (touch.phase == TouchPhase::Began && ButtonAt(engine, touch.position) != nullptr) input.MarkOverButton(i);
-        if (touch.phase != TouchPhase::Ended) continue;
+        Touch touch = input.GetTouch(i);
+        if (touch.phase == TouchPhase::Began && ButtonAt(engine, touch.position) != nullptr) {
+            input.MarkOverButton(i);
+            touch.overButton = true;
+        }
+        if (touch.phase == TouchPhase::Canceled) continue;
+        // Only a touch that began on a button can press one (or look like it will): the rest,
+        // the climb's own touches, cost no look-up while held.
+        if (touch.phase != TouchPhase::Ended && !touch.overButton) continue;
         // Pressed only when the touch ends on the same topmost button it began on.
         Button* b = ButtonAt(engine, touch.position);
-        if (b != nullptr && b == ButtonAt(engine, touch.startPosition)) b->Press();
+        if (b == nullptr || b != ButtonAt(engine, touch.startPosition)) continue;
+        if (touch.phase == TouchPhase::Ended)
+            b->Press();
+        else if (b->interactable())
+            b->MarkPressed();
     }
 }
 

@@ -60,6 +60,24 @@ constexpr Color kFocusRimColor = Color::Hex(0x2b2140);   // the ink of the art's
 // Segments of each quarter circle of a ring's corner.
 constexpr int kRingCornerSteps = 8;
 
+Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// The pressed button whose look `e` is drawn with: the nearest one at or above it, or nullptr.
+const Button* PressedOwner(const UiElement& e) {
+    for (const SceneObject* o = &e.object(); o != nullptr; o = o->parent())
+        if (const Button* b = o->GetComponent<Button>(); b != nullptr && b->pressed()) return b;
+    return nullptr;
+}
+
+// `r` (screen pixels) as drawn while `owner` is pressed: shrunk about the button's centre.
+Rect PressedRect(Rect r, const Button* owner, float w, float h) {
+    if (owner == nullptr) return r;
+    const Rect b = owner->ScreenRect(w, h);
+    const float k = owner->pressedScale;
+    const float cx = b.x + b.w * 0.5f, cy = b.y + b.h * 0.5f;
+    return {cx + (r.x - cx) * k, cy + (r.y - cy) * k, r.w * k, r.h * k};
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer)
@@ -399,7 +417,8 @@ void Renderer::DrawUi(Engine& engine, float w, float h) {
         for (int i = 0; i < o->componentCount(); ++i) {
             const auto* e = dynamic_cast<const UiElement*>(&o->component(i));
             if (e == nullptr || !e->enabled()) continue;
-            const SDL_FRect dst = ToSdl(e->ScreenRect(w, h), h);
+            const Button* owner = PressedOwner(*e);
+            const SDL_FRect dst = ToSdl(PressedRect(e->ScreenRect(w, h), owner, w, h), h);
             const Sprite* image = nullptr;
             Color color;
             if (const auto* panel = dynamic_cast<const Panel*>(e)) {
@@ -410,11 +429,12 @@ void Renderer::DrawUi(Engine& engine, float w, float h) {
                 color = button->drawColor();
                 if (button->focused()) focused = button;
             } else if (const auto* label = dynamic_cast<const TextLabel*>(e)) {
-                DrawText(engine, *label, w, h);
+                DrawText(engine, *label, w, h, owner);
                 continue;
             } else {
                 continue;
             }
+            if (owner != nullptr) color = Times(color, owner->pressedTint);
             if (image != nullptr) {
                 if (SDL_Texture* t = image->TextureFor(sdl_, alive_)) {
                     Prepare(t, *image, color);
@@ -475,8 +495,11 @@ void Renderer::DrawFocusFrame(Rect button, float screenH, float scale) {
     FlushQuads(nullptr);
 }
 
-void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h) {
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(label.fontSize * UiElement::CanvasScale(w, h))));
+void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h, const Button* pressedOwner) {
+    // On a pressed button the text is set smaller rather than its image shrunk: it stays sharp.
+    const float shrink = pressedOwner != nullptr ? pressedOwner->pressedScale : 1.0f;
+    const int pixelSize =
+        std::max(1, static_cast<int>(std::lround(label.fontSize * UiElement::CanvasScale(w, h) * shrink)));
     int tw = 0, th = 0;
     SDL_Texture* t = label.TextureFor(sdl_, alive_, *fonts_, pixelSize, &tw, &th);
     if (t == nullptr) {
@@ -486,7 +509,8 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
         }
         return;
     }
-    const Rect r = label.ScreenRect(w, h);
+    const Rect r = PressedRect(label.ScreenRect(w, h), pressedOwner, w, h);
+    const Color shade = pressedOwner != nullptr ? pressedOwner->pressedTint : Color::White();
     float x = r.x;  // bottom-left-origin pixels of the text block's lower-left corner
     if (label.alignX == TextAlignX::Center) x = r.x + (r.w - static_cast<float>(tw)) * 0.5f;
     if (label.alignX == TextAlignX::Right) x = r.x + r.w - static_cast<float>(tw);
@@ -497,7 +521,7 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
 
     const float d = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 16.0f));  // effect width, pixels
     if (label.effect != TextEffect::None) {
-        Tint(t, label.effectColor);
+        Tint(t, Times(label.effectColor, shade));
         static constexpr float kOutline[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
         static constexpr float kShadow[1][2] = {{1, 1}};
         const bool outline = label.effect == TextEffect::Outline;
@@ -508,7 +532,7 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
             SDL_RenderCopyF(sdl_, t, nullptr, &o);
         }
     }
-    Tint(t, label.color);
+    Tint(t, Times(label.color, shade));
     SDL_RenderCopyF(sdl_, t, nullptr, &dst);
 }
 

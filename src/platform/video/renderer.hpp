@@ -1,9 +1,10 @@
 // Draws one frame of the engine's scene into an SDL renderer (internal to the platform; the
 // backends own one each). Order: clear to the main camera's background colour; sprite
 // renderers and particle effects of active objects, sorted by (sorting layer, sorting order,
-// object serial, component index) — a total, deterministic order; then the UI on top in
-// creation order, and over it the frame of the button that has a controller's focus. Without a
-// camera only the UI is drawn, on black.
+// object serial, component index) — a total, deterministic order, every layer of it under the
+// UI; then the UI on top in creation order (a pressed button and what lies on it smaller and
+// darker), and over it the frame of the button that has a controller's focus. Without a camera
+// only the UI is drawn, on black.
 // Steady-state frames allocate nothing: the draw list is reused.
 #pragma once
 
@@ -21,6 +22,7 @@ struct SDL_Vertex;
 
 namespace hh {
 
+class Button;
 class Camera;
 class Component;
 class Engine;
@@ -64,7 +66,8 @@ private:
     void DrawTiled(const SpriteRenderer& r, const View& view, SDL_Texture* texture);
     void DrawParticles(const ParticleEffect& p, const View& view);
     void DrawUi(Engine& engine, float w, float h);
-    void DrawText(Engine& engine, const TextLabel& label, float w, float h);
+    // `pressedOwner`: the pressed button the label lies on (drawn smaller and darker with it).
+    void DrawText(Engine& engine, const TextLabel& label, float w, float h, const Button* pressedOwner);
     // The focus frame round `button` (screen pixels, bottom-left origin): a bright rounded ring
     // with a dark rim either side, a little off the button's edge.
     void DrawFocusFrame(Rect button, float screenH, float scale);

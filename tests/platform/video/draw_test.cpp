@@ -13,8 +13,10 @@
 #include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/video/backend.hpp"
+#include "platform/video/button.hpp"
 #include "platform/video/camera.hpp"
 #include "platform/video/panel.hpp"
+#include "platform/video/particle_effect.hpp"
 #include "platform/video/sprite.hpp"
 #include "platform/video/sprite_renderer.hpp"
 #include "platform/video/text_label.hpp"
@@ -177,6 +179,59 @@ TEST(DrawTest, WithoutACameraOnlyTheUiIsDrawnOnBlack) {
     EXPECT_EQ(shot.At(270, 480 - 10), 0u);
     EXPECT_EQ(shot.At(100, 900), kGreen);
     EXPECT_EQ(shot.At(400, 900), 0u);
+}
+
+TEST(DrawTest, EveryWorldLayerEvenTheTopOnesParticlesIsDrawnUnderTheUi) {
+    DrawFixture f;
+    f.camera->SetSortingLayers({"Default", "Weather"});
+    SceneObject& weather = f.engine.CreateObject("weather");
+    ParticleEffect& p = weather.AddComponent<ParticleEffect>();
+    p.sortingLayerName = "Weather";
+    p.sortingOrder = 1000;
+    p.speedMin = p.speedMax = 0.0f;
+    p.sizeMin = p.sizeMax = 2.0f;  // a soft white dot 192 px across on the world origin
+    p.Emit(8);
+    auto& panel = f.engine.CreateObject("panel").AddComponent<Panel>();
+    panel.SetRect({0, 0, 540, 1920});  // the left half of the screen
+    panel.color = Color::Hex(kGreen);
+    const Image shot = f.Draw();
+    EXPECT_EQ(shot.At(262, 480), kGreen);
+    EXPECT_NE(shot.At(278, 480), kBackground) << "the dot beside the panel";
+}
+
+TEST(DrawTest, APressedButtonAndWhatLiesOnItAreDrawnSmallerAndDarkerAboutItsCentre) {
+    DrawFixture f(false);
+    // A plain green button at pixels x 200..340, y 460..560 from the top (centre 270, 510) with
+    // a red strip on its left edge, x 200..240; pressed, both shrink to 0.94 about the centre:
+    // x 204.2..335.8, y 463..557, the strip from 204.2.
+    auto& button = f.engine.CreateObject("button").AddComponent<Button>();
+    button.SetRect({400, 800, 280, 200});
+    button.color = Color::Hex(kGreen);
+    auto& strip = f.engine.CreateObject("strip", &button.object()).AddComponent<Panel>();
+    strip.SetRect({0, 0, 80, 200});
+    strip.color = Color::Hex(kRed);
+    Input& in = f.engine.input();
+    const auto frame = [&](auto feed) {
+        in.BeginFrame();
+        feed();
+        f.engine.Step();
+        return f.Draw();
+    };
+    const Image before = frame([] {});
+    const Image held = frame([&] { in.PressTouch(1, {300, 450}); });
+    ASSERT_TRUE(button.pressed());
+    struct Probe {
+        int x, y;
+        unsigned up, down;  // released, pressed
+    };
+    for (const Probe p : {Probe{270, 510, kGreen, 0x00CC00}, Probe{220, 510, kRed, 0xCC0000}, Probe{202, 510, kRed, 0},
+                          Probe{338, 510, kGreen, 0}, Probe{270, 461, kGreen, 0}, Probe{270, 558, kGreen, 0}}) {
+        EXPECT_EQ(before.At(p.x, p.y), p.up) << p.x << "," << p.y;
+        EXPECT_EQ(held.At(p.x, p.y), p.down) << p.x << "," << p.y;
+    }
+    frame([&] { in.ReleaseTouch(1, {300, 450}); });
+    const Image after = frame([] {});
+    EXPECT_EQ(after.rgb, before.rgb) << "back as it was once released";
 }
 
 TEST(CameraTest, WorldAndScreenPointsRoundTrip) {
