@@ -1,7 +1,9 @@
 #include "sound/sound_manager.hpp"
 
 #include "platform/audio/audio_clip.hpp"
+#include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/audio/play_log.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/storage/preference_store.hpp"
 
@@ -26,6 +28,8 @@ void SoundManager::OnCreate() {
     if (!grunts.empty()) gruntInt = Wrap(gruntInt, Count(grunts));
     if (!screams.empty()) screamInt = Wrap(screamInt, Count(screams));
 }
+
+const PlayLog& SoundManager::played() const { return engine().audio().playLog(); }
 
 bool SoundManager::FirstWarning(int op) {
     const unsigned bit = 1u << op;
@@ -58,13 +62,13 @@ void SoundManager::Replace(const char* op, const std::shared_ptr<AudioClip>& cli
     if (!clip) return;
     audSource->clip = clip;
     audSource->Play();
-    played_.Add(engine().frame(), op, clip, audSource->pitch, false);
+    engine().audio().playLog().Add(engine().frame(), op, clip, audSource->pitch, false);
 }
 
 void SoundManager::OneShot(const char* op, const std::shared_ptr<AudioClip>& clip) {
     if (!clip) return;
     audSource->PlayOneShot(clip);
-    played_.Add(engine().frame(), op, clip, audSource->pitch, true);
+    engine().audio().playLog().Add(engine().frame(), op, clip, audSource->pitch, true);
 }
 
 void SoundManager::PlayGrunt() {
@@ -134,7 +138,9 @@ void SoundManager::PlayClick(int clickInt) {
     }
     audSource->Stop();
     audSource->SetPitch(kClickPitch);
-    Replace("PlayClick", clicks[static_cast<size_t>(clickInt)]);
+    // A one-shot, not the source's clip: a click whose button loads another scene is heard
+    // whole even though this source goes with the scene.
+    OneShot("PlayClick", clicks[static_cast<size_t>(clickInt)]);
 }
 
 void SoundManager::PlayWin() {

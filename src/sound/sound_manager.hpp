@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/play_log.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/static_instance.hpp"
-#include "sound/play_log.hpp"
 
 namespace hh {
 
@@ -58,11 +58,12 @@ public:
     void PlayGrab();    // a random grab at 1.25, replacing the clip (one-shots go on)
     void PlayDie();     // stops, a random death cry at 1.4
     void PlayWallBounce();  // one-shot at the source's pitch as it is
-    void PlayClick(int clickInt);  // stops, click clickInt at 1.25
+    void PlayClick(int clickInt);  // stops, click clickInt one-shot at 1.25 (outlives a scene load)
     void PlayWin();     // stops, the win sound at 1.25
 
-    // The last PlayLog::kCapacity plays of this sound player, oldest first.
-    const PlayLog& played() const { return played_; }
+    // The last PlayLog::kCapacity plays of the run, oldest first: this player's and those of the
+    // scenes before (the list is the audio device's, so a scene load keeps it).
+    const PlayLog& played() const;
 
 private:
     // The operations, for the once-only warnings.
@@ -79,7 +80,6 @@ private:
     void Replace(const char* op, const std::shared_ptr<AudioClip>& clip);
     void OneShot(const char* op, const std::shared_ptr<AudioClip>& clip);
 
-    PlayLog played_;
     unsigned warned_ = 0;  // bit per Op, and the bit after them for a missing source
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/audio/audio_clip.hpp"
+#include "platform/audio/play_log.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "sound/sound_manager.hpp"
 
@@ -21,8 +22,9 @@ double Pitch(float pitch) {
 }  // namespace
 
 // {"soundOn", "gruntInt", "screamInt", "pitch", "played": [{"frame", "op", "clip", "pitch",
-// "oneShot"}, ...]} of the open scene's sound player, the plays oldest first. "pitch" is the
-// source's pitch now (null without a source).
+// "oneShot"}, ...]} of the open scene's sound player. "played" is the run's last plays, oldest
+// first, those of earlier scenes included; "pitch" is the source's pitch now (null without a
+// source).
 nlohmann::json SoundStateJson() {
     const SoundManager* sound = SoundManager::instance;
     if (sound == nullptr) return nullptr;

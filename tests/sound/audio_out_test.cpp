@@ -3,12 +3,14 @@
 // writer never leaves a half-written file in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -97,10 +99,101 @@ TEST(AudioOut, AReplayIsWrittenAsAStereoWavWithEachFrameAt1Over60Seconds) {
     const size_t leap = 30 * kFrameSamples * 2;
     const size_t first = FirstSound(w, 0);
     EXPECT_GE(first, leap);
-    EXPECT_LT(first, leap + 2 * 20) << "within the clip's own fade-in of the frame's first sample";
+    EXPECT_LT(first, leap + 2 * (44 + 20)) << "within the output limiter's 1 ms look-ahead and the clip's own "
+                                              "fade-in of the frame's first sample";
     EXPECT_GT(Rms(w, leap, leap + kRate / 5 * 2), 0.05) << "a grunt is loud";
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// One headless run of the game binary (seed 1) on `replay`, heard through --audio-out.
+struct HeardRun {
+    Wav mix;
+    nlohmann::json state;
+};
+
+HeardRun PlayHeard(const test::TempDir& dir, const std::string& name, const std::string& replay, int frames) {
+    std::ofstream(dir.File(name + ".txt")) << replay;
+    const test::GameRun run = test::RunGameBinary({"--headless", "--seed", "1", "--frames", std::to_string(frames),
+                                                   "--data-dir", dir.File(name), "--replay", dir.File(name + ".txt"),
+                                                   "--audio-out", dir.File(name + ".wav"), "--state", dir.File(name + ".json")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return {ReadWav(dir.File(name + ".wav")), nlohmann::json::parse(test::ReadFile(dir.File(name + ".json")), nullptr, false)};
+}
+
+// The frames of the plays of `op` in the run's sound.played.
+std::vector<long long> PlayFrames(const nlohmann::json& state, const std::string& op) {
+    std::vector<long long> out;
+    for (const nlohmann::json& p : state["sound"]["played"])
+        if (p["op"] == op) out.push_back(p["frame"].get<long long>());
+    return out;
+}
+
+// Leaps at bad moments until the climber falls to the floor and dies (seed 1), then the death
+// panel's restart pressed every 20 frames from 400 (it shows by then), and one leap after.
+std::string DeathRestartLeap() {
+    std::string replay;
+    for (int f = 30; f <= 330; f += 60) replay += std::to_string(f) + " touch 0.5 0.2\n";
+    for (int f = 400; f <= 600; f += 20) replay += std::to_string(f) + " button buttonDie\n";
+    return replay + "650 touch 0.5 0.2\n";
+}
+
+TEST(AudioOut, AClickWhoseButtonReloadsTheSceneIsHeardWhole) {
+    test::TempDir dir;
+    // The menu's click reloads nothing: the click as it should sound. Then the level select,
+    // and a level button, which reloads the scene.
+    const HeardRun levels =
+        PlayHeard(dir, "levels", "20 button buttonMenu\n40 button buttonLevelSelect\n60 button level0\n", 120);
+    const HeardRun restart = PlayHeard(dir, "restart", DeathRestartLeap(), 700);
+    const std::vector<long long> levelClicks = PlayFrames(levels.state, "PlayClick");
+    const std::vector<long long> restartClicks = PlayFrames(restart.state, "PlayClick");
+    ASSERT_EQ(levelClicks.size(), 3u) << levels.state["sound"].dump();
+    ASSERT_EQ(restartClicks.size(), 1u) << restart.state["sound"].dump();
+    EXPECT_EQ(std::count(levels.state["log"].begin(), levels.state["log"].end(), "UI10m"), 2) << "level0 reloaded the scene";
+    EXPECT_EQ(std::count(restart.state["log"].begin(), restart.state["log"].end(), "UI10m"), 2) << "the restart did";
+
+    // A click lasts 0.06 s / 1.25, under three frames; six frames from the one it is played in
+    // hold all of it, and nothing else sounds there.
+    auto window = [](long long frame) {
+        const size_t from = static_cast<size_t>(frame) * kFrameSamples * 2;
+        return std::pair{from, from + 6 * kFrameSamples * 2};
+    };
+    const auto [refFrom, refTo] = window(levelClicks[0]);
+    const double reference = Rms(levels.mix, refFrom, refTo);
+    ASSERT_GT(reference, 0.01) << "the menu's click is heard";
+    const struct {
+        const char* what;
+        const HeardRun& run;
+        long long frame;
+    } reloads[] = {{"the level button", levels, levelClicks[2]}, {"the restart", restart, restartClicks[0]}};
+    for (const auto& c : reloads) {
+        SCOPED_TRACE(c.what);
+        const auto [from, to] = window(c.frame);
+        EXPECT_NEAR(Rms(c.run.mix, from, to), reference, reference * 0.01) << "the whole click, as loud as the menu's";
+        EXPECT_EQ(FirstSound(c.run.mix, from) - from, FirstSound(levels.mix, refFrom) - refFrom) << "it starts on time";
+        EXPECT_EQ(Rms(c.run.mix, to, to + 4 * kFrameSamples * 2), 0.0) << "and ends where the menu's does";
+    }
+}
+
+TEST(SoundState, PlayedKeepsThePlaysOfTheWholeRunAcrossSceneLoadsWithTheRunsFrames) {
+    test::TempDir dir;
+    const HeardRun run = PlayHeard(dir, "restart", DeathRestartLeap(), 700);
+    ASSERT_TRUE(run.state.is_object());
+    EXPECT_EQ(run.state["scene"], "Main");
+    const nlohmann::json& played = run.state["sound"]["played"];
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.front(), (nlohmann::json{{"frame", 30}, {"op", "PlayGrunt"}, {"clip", played.front()["clip"]},
+                                              {"pitch", 1.5}, {"oneShot", true}}))
+        << "the first leap, before the restart";
+    EXPECT_EQ(PlayFrames(run.state, "PlayDie").size(), 1u) << "the death, before the restart";
+    const std::vector<long long> clicks = PlayFrames(run.state, "PlayClick");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(PlayFrames(run.state, "PlayGrunt").back(), 650) << "the leap after it, in the reloaded scene";
+    long long last = 0;
+    for (const nlohmann::json& p : played) {
+        EXPECT_GE(p["frame"].get<long long>(), last) << "oldest first, in the run's frames";
+        last = p["frame"].get<long long>();
+    }
 }
 
 TEST(AudioOut, APathThatCannotBeWrittenStopsTheRunBeforeItStarts) {

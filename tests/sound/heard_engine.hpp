@@ -1,7 +1,8 @@
 // The game's sound as it is heard: an engine whose audio goes into OpenAL Soft's loopback
 // device, the mix rendered one frame's worth (1/60 s: 735 stereo frames at 44100 Hz) before
 // each step, exactly as --audio-out does, and kept whole for the test to measure. A sound
-// played during frame F (or by the test after Run has reached frame F) starts at F / 60 s.
+// played during frame F (or by the test after Run has reached frame F) starts at F / 60 s and
+// is heard kLookAhead later.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ class HeardEngine {
 public:
     static constexpr int kRate = 44100;
     static constexpr int kBlock = kRate / 60;  // frames of sound per game frame
+    // The output limiter's look-ahead (1 ms in OpenAL Soft): a sound started at t is heard from
+    // t + kLookAhead on.
+    static constexpr int kLookAheadFrames = 44;
+    static constexpr double kLookAhead = static_cast<double>(kLookAheadFrames) / kRate;
 
     explicit HeardEngine(std::uint64_t seed = 1);
 

@@ -127,7 +127,7 @@ TEST(SoundManagerMix, AClickDuringAScreamStopsItAndAGruntDoesNot) {
     EXPECT_NEAR(s.h.At(t2 + 0.02), g * kClickLevel, 3) << "the click alone: the scream and the grunt are stopped";
     // The scream had 1.4 s to go and the grunt 0.3 s; after the 0.04 s click there is nothing.
     EXPECT_EQ(s.h.Peak(t2 + 0.06, s.h.seconds()), 0);
-    EXPECT_FALSE(s.last().oneShot);
+    EXPECT_TRUE(s.last().oneShot) << "played over the stopped source, so that it outlives a scene load";
     EXPECT_EQ(s.last().op, std::string("PlayClick"));
 }
 
@@ -152,7 +152,7 @@ TEST(SoundManagerMix, AWallBounceKeepsThePitchTheLastOperationSet) {
         ASSERT_EQ(s.h.Peak(t - 0.05, t), 0);
         s.sound->PlayWallBounce();
         s.h.Run(30);
-        EXPECT_NEAR(s.h.SoundingFor(t, 1000), kBounceLength / c.pitch, 0.001);
+        EXPECT_NEAR(s.h.SoundingFor(t + HeardEngine::kLookAhead, 1000), kBounceLength / c.pitch, 0.001);
         EXPECT_FLOAT_EQ(s.last().pitch, c.pitch);
         EXPECT_TRUE(s.last().oneShot);
     }

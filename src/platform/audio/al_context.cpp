@@ -52,6 +52,17 @@ void QuietAudioLibraries() {
 #endif
 }
 
+// The attributes of every context, the speakers' and the loopback's alike, so that the file
+// --audio-out writes is what a player hears: OpenAL Soft's output limiter on. It holds the mix
+// under full scale when sounds pile up, instead of letting them clip, at the cost of 1 ms of
+// look-ahead: everything is heard 1 ms (44 frames at 44100 Hz) after it starts.
+#ifndef __EMSCRIPTEN__
+constexpr ALCint kLimiterAttributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE};
+#endif
+
+// The listener's gain on the whole mix (see AlContext::kMasterGain), set once a context exists.
+void SetMasterGain() { alListenerf(AL_GAIN, AlContext::kMasterGain); }
+
 }  // namespace
 
 struct AlContext::Handles {
@@ -83,7 +94,12 @@ std::shared_ptr<AlContext> AlContext::Open(std::string& error) {
         error = "cannot open the default output device";
         return nullptr;
     }
-    h->context.reset(alcCreateContext(h->device.get(), nullptr));
+#ifdef __EMSCRIPTEN__
+    const ALCint* const attributes = nullptr;  // the browser's OpenAL has no limiter to ask for
+#else
+    const ALCint attributes[] = {kLimiterAttributes[0], kLimiterAttributes[1], 0};
+#endif
+    h->context.reset(alcCreateContext(h->device.get(), attributes));
     if (!h->context) {
         error = "cannot create a context on the output device";
         return nullptr;
@@ -91,6 +107,7 @@ std::shared_ptr<AlContext> AlContext::Open(std::string& error) {
     const ALCchar* name = alcGetString(h->device.get(), ALC_DEVICE_SPECIFIER);
     auto ctx = std::make_shared<AlContext>(std::move(h), name != nullptr ? name : "");
     ctx->MakeCurrent();
+    SetMasterGain();
     return ctx;
 }
 
@@ -124,12 +141,12 @@ std::shared_ptr<AlContext> AlContext::OpenLoopback(int sampleRate, std::string& 
         error = "the loopback device cannot mix stereo at " + std::to_string(sampleRate) + " Hz";
         return nullptr;
     }
-    // Float samples: OpenAL adds no dither, so silence renders as exact zeros. No limiter: it
-    // would delay the whole mix by its look-ahead and a sound would no longer start on the
-    // sample of its frame. No HRTF: plain stereo panning.
-    const ALCint attributes[] = {ALC_FREQUENCY,           sampleRate,   ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,    ALC_FLOAT_SOFT, ALC_HRTF_SOFT,          ALC_FALSE,
-                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,    0};
+    // Float samples: OpenAL adds no dither, so silence renders as exact zeros. The limiter as
+    // on the speakers (a sound is heard 44 frames after the first sample of its frame). No
+    // HRTF: plain stereo panning.
+    const ALCint attributes[] = {ALC_FREQUENCY,        sampleRate,     ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_HRTF_SOFT,            ALC_FALSE,
+                                 kLimiterAttributes[0], kLimiterAttributes[1], 0};
     h->context.reset(alcCreateContext(h->device.get(), attributes));
     if (!h->context) {
         error = "cannot create a context on the loopback device";
@@ -138,6 +155,7 @@ std::shared_ptr<AlContext> AlContext::OpenLoopback(int sampleRate, std::string& 
     h->render = render;
     auto ctx = std::make_shared<AlContext>(std::move(h), "loopback");
     ctx->MakeCurrent();
+    SetMasterGain();
     return ctx;
 #endif
 }

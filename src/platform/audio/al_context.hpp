@@ -16,6 +16,12 @@ namespace hh {
 
 class AlContext {
 public:
+    // The gain of the whole mix (the listener's), the same on every output. Each clip is made
+    // as loud as a clip may be (assets/make_sounds.sh), and a grunt, a grab and a wall bounce
+    // can start in the same frame: this headroom keeps such a pile-up under -1 dBFS (see
+    // scripts/mix_peaks.py), and the output limiter catches whatever goes past full scale.
+    static constexpr float kMasterGain = 0.8f;
+
     // Opens the default output device and a context on it. nullptr, with `error` saying why,
     // when there is no device or no context can be made.
     static std::shared_ptr<AlContext> Open(std::string& error);

@@ -171,7 +171,10 @@ void AudioDevice::Stop(const AudioSource& owner) {
 void AudioDevice::Forget(const AudioSource& owner) {
     for (Voice& v : voices_) {
         if (v.owner != &owner) continue;
-        Halt(v);
+        // The source's own clip goes with it; a one-shot already sounding plays to its end
+        // (a button's click outlives the scene its press unloads). Ownerless, it keeps the
+        // pitch and gain it had and its clip stays attached until the voice is taken again.
+        if (v.own) Halt(v);
         v.owner = nullptr;
         v.own = false;
     }
@@ -202,10 +205,13 @@ AudioDevice::Voice* AudioDevice::FreeVoice() {
     Voice* oldest = nullptr;
     for (Voice& v : voices_) {
         if (v.own) continue;  // a source's own voice is never taken from it
-        if (v.owner == nullptr || !Busy(v)) {
+        if (!Busy(v)) {  // never used, finished, or stopped: ownerless or not
             Halt(v);
+            v.owner = nullptr;
             return &v;
         }
+        // Still sounding, its source gone or not: it gives way only when every one-shot voice
+        // is busy.
         if (oldest == nullptr || v.started < oldest->started) oldest = &v;
     }
     if (oldest != nullptr) {

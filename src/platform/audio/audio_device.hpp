@@ -13,7 +13,10 @@
 //
 // An audio source owns one voice for its own clip and borrows free voices for one-shots; the
 // source's pitch and volume apply to all of them (a pitch change reaches the one-shots that
-// are still sounding too).
+// are still sounding too). When a source goes away its own clip stops with it, but its
+// one-shots play on to their end with no owner (a click outlives the scene its button
+// unloads); such a voice is taken again once it has finished, or when every one-shot voice
+// is busy and it is the oldest.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/audio/play_log.hpp"
 
 namespace hh {
 
@@ -86,7 +91,8 @@ public:
     void Update(const AudioSource& owner, float pitch, float volume, bool loop);
     // Stops the owner's clip and its one-shots.
     void Stop(const AudioSource& owner);
-    // Stops and gives back every voice of `owner` (it is going away).
+    // `owner` is going away: stops its own clip and gives back every voice it has; its
+    // one-shots still sounding go on, ownerless, to their end.
     void Forget(const AudioSource& owner);
 
     // What OpenAL itself reports (always 0 / false when silent): used to check the real output.
@@ -98,10 +104,15 @@ public:
     bool OutputPlaying(const AudioSource& owner) const;  // the owner's own clip
     int outputsPlaying() const;                          // pool sources in the playing state
 
+    // The run's last plays as the game records them (the sound players write it); kept here
+    // because the device lives as long as the engine, across every scene load.
+    PlayLog& playLog() { return playLog_; }
+    const PlayLog& playLog() const { return playLog_; }
+
 private:
     struct Voice {
         unsigned source = 0;                // OpenAL source name
-        const AudioSource* owner = nullptr;  // nullptr: free
+        const AudioSource* owner = nullptr;  // nullptr: free, or a one-shot whose source is gone
         bool own = false;                    // the owner's own clip (else a one-shot)
         float volumeScale = 1.0f;            // a one-shot's share of the owner's volume
         long long started = 0;               // start order, for giving way
@@ -128,6 +139,7 @@ private:
     int mixRate_ = 0;
     std::vector<float> mix_;  // the float block OpenAL renders into; grown once, then reused
     std::map<std::string, std::shared_ptr<AudioClip>> cache_;
+    PlayLog playLog_;
 };
 
 }  // namespace hh

@@ -1,7 +1,9 @@
 // An audio source: plays its own clip (Play restarts it, Stop ends it) and any number of
 // overlapping one-shots, through the engine's audio device. It keeps its play state itself,
 // advanced by frame ticks at the source's pitch, so isPlaying() reads the same with or without
-// sound hardware. It falls silent when its object becomes inactive or goes away.
+// sound hardware. It falls silent when its object becomes inactive. When it goes away (its
+// object destroyed, a scene load) its own clip stops, but the one-shots it has started play to
+// their end: a button's click is heard whole even when the press unloads the scene.
 //
 // The pitch belongs to the source, not to one sound: it applies to the clip and to every
 // one-shot still sounding, and a new one-shot starts at whatever pitch the source has.

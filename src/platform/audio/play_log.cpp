@@ -1,4 +1,4 @@
-#include "sound/play_log.hpp"
+#include "platform/audio/play_log.hpp"
 
 namespace hh {
 
