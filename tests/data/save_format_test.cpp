@@ -161,6 +161,58 @@ TEST(SaveFormat, DecodingRejectsOtherShapes) {
     }
 }
 
+// A list's items need not share one class record: each is read by the member names of its own
+// class, in whatever order that has them, and checked against it.
+TEST(SaveFormat, ListItemsAreReadByTheirOwnClass) {
+    using namespace nrbf;
+    const std::string lib = SaveFormat::kLibrary;
+    auto player = [&](std::vector<MemberInfo> members) {
+        return std::make_shared<const ClassInfo>(ClassInfo{"PlayerData", lib, std::move(members)});
+    };
+    const MemberInfo unlocked{"unlocked", MemberType::Of(PrimitiveType::Boolean)};
+    const MemberInfo name{"name", MemberType::String()};
+    const auto usual = player({unlocked, name});
+    const auto reversed = player({name, unlocked});
+    const auto retyped = player({unlocked, {"name", MemberType::Of(PrimitiveType::Int32)}});
+    // Item i is unlocked when i is even and named "a", "b", ...; its class is classes[i].
+    auto file = [&](const std::vector<std::shared_ptr<const ClassInfo>>& classes) {
+        Graph g;
+        g.root = g.Add(ClassObject{std::make_shared<const ClassInfo>(ClassInfo{
+                                       "System.Collections.Generic.List`1[[PlayerData, " + lib + "]]", "",
+                                       {{"_items", MemberType::Class("PlayerData[]", lib)},
+                                        {"_size", MemberType::Of(PrimitiveType::Int32)},
+                                        {"_version", MemberType::Of(PrimitiveType::Int32)}}}),
+                                   {}});
+        const ObjectRef array = g.Add(ArrayObject{MemberType::Class("PlayerData", lib), {}});
+        std::vector<Value> items;
+        for (size_t i = 0; i < classes.size(); ++i) {
+            std::vector<Value> values;
+            for (const MemberInfo& m : classes[i]->members) {
+                if (m.name == "unlocked")
+                    values.emplace_back(i % 2 == 0);
+                else if (m.type == MemberType::String())
+                    values.emplace_back(g.Add(StringObject{std::string(1, static_cast<char>('a' + i))}));
+                else
+                    values.emplace_back(std::int32_t{0});
+            }
+            items.push_back(g.Add(ClassObject{classes[i], std::move(values)}));
+        }
+        const auto count = static_cast<std::int32_t>(items.size());
+        std::get<ArrayObject>(g.objects[array.index]).items = std::move(items);
+        std::get<ClassObject>(g.objects[0]).values = {array, count, std::int32_t{1}};
+        return NrbfWriter::Write(g);
+    };
+    const auto back = SaveFormat::DecodeCharacters(file({usual, reversed, usual}));
+    const std::vector<PlayerData> expected{{true, "a"}, {false, "b"}, {true, "c"}};
+    EXPECT_EQ(back.items(), expected);
+    try {
+        SaveFormat::DecodeCharacters(file({usual, usual, retyped}));
+        ADD_FAILURE() << "decoded";
+    } catch (const SaveFormatError& e) {
+        EXPECT_STREQ(e.what(), "PlayerData.name: wrong member type");
+    }
+}
+
 // A save stopped at each stage of the atomic replace, by an error or by the process dying
 // there, leaves a file that loads: the old records or the new ones.
 TEST(SaveFormat, InterruptedSavesLeaveAFileThatLoads) {

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace hh {
 
@@ -15,11 +19,21 @@ struct ParseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool ValidUtf8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
+// True when the `n` bytes at `p` are well-formed UTF-8 (no overlong forms, surrogates or values
+// past U+10FFFF).
+bool ValidUtf8(const unsigned char* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time: names and most text are nothing else.
+        if (n - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i];
         int extra = 0;
         std::uint32_t cp = 0;
         if (c < 0x80) {
@@ -34,18 +48,46 @@ bool ValidUtf8(const std::string& s) {
         } else {
             return false;
         }
-        if (i + static_cast<size_t>(extra) >= s.size()) return false;
+        if (i + static_cast<std::size_t>(extra) >= n) return false;
         for (int k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            const unsigned char d = p[i + static_cast<std::size_t>(k)];
             if ((d & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (d & 0x3F);
         }
         static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
         if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += static_cast<size_t>(extra) + 1;
+        i += static_cast<std::size_t>(extra) + 1;
     }
     return true;
 }
+
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+// What one wire id names. Objects and libraries have ids of their own: the formatter numbers
+// both from one counter, but a stream whose library shares an object's id still reads. A
+// class's metadata goes by the id of the object whose record declared it. Indexes fit in 32
+// bits: the memory budget holds far fewer objects than that.
+struct IdEntry {
+    std::uint32_t object = kNone;    // index in Graph::objects
+    std::uint32_t metadata = kNone;  // index in Graph::objects of the object that declared its class
+    std::uint32_t library = kNone;   // index in the parser's library names
+};
+
+// Wire id -> what it names. Ids that .NET writes count up from 1, so most land in `flat`,
+// indexed by id; the table only grows to ids near the number of things defined so far, so a
+// stray id of 2^31-1 (or a negative one) goes to `sparse` instead of sizing the table by it.
+// An id below flat.size() is only ever in `flat`, any other only in `sparse`.
+struct IdIndex {
+    std::vector<IdEntry> flat;
+    std::map<std::int32_t, IdEntry> sparse;
+
+    IdEntry Find(std::int32_t id) const {
+        if (id > 0 && static_cast<std::size_t>(id) < flat.size()) return flat[static_cast<std::size_t>(id)];
+        if (sparse.empty()) return {};
+        const auto it = sparse.find(id);
+        return it == sparse.end() ? IdEntry{} : it->second;
+    }
+};
 
 class Parser {
 public:
@@ -62,6 +104,9 @@ public:
         const std::size_t versionAt = field_;
         const std::int32_t minor = I32();
         if (major != 1 || minor != 0) Fail(versionAt, "unsupported format version");
+        // A few objects to begin with (a small block, quick to allocate); an array makes room
+        // for the objects its slots are likely to hold.
+        Reserve(g_.objects, 8);
         bool topNull = false;
         for (;;) {
             if (pos_ >= in_.size()) Fail(pos_, "the stream ends before its end record");
@@ -81,21 +126,21 @@ public:
             }
         }
         for (const Fixup& f : fixups_) {
-            const auto it = index_.find(f.id);
-            if (it == index_.end()) throw ParseError("a reference to object id " + std::to_string(f.id) + " that is never defined");
+            const std::uint32_t target = ids_.Find(f.id).object;
+            if (target == kNone) throw ParseError("a reference to object id " + std::to_string(f.id) + " that is never defined");
             Object& o = g_.objects[f.object];
             if (auto* c = std::get_if<ClassObject>(&o))
-                c->values[f.slot] = ObjectRef{it->second};
+                c->values[f.slot] = ObjectRef{target};
             else
-                std::get<ArrayObject>(o).items[f.slot] = ObjectRef{it->second};
+                std::get<ArrayObject>(o).items[f.slot] = ObjectRef{target};
         }
         if (rootId == 0) {
             if (!topNull) throw ParseError("a null root without its null record");
             g_.root = std::monostate{};
         } else {
-            const auto it = index_.find(rootId);
-            if (it == index_.end()) throw ParseError("the root object id " + std::to_string(rootId) + " is never defined");
-            g_.root = ObjectRef{it->second};
+            const std::uint32_t root = ids_.Find(rootId).object;
+            if (root == kNone) throw ParseError("the root object id " + std::to_string(rootId) + " is never defined");
+            g_.root = ObjectRef{root};
         }
         return std::move(g_);
     }
@@ -108,7 +153,7 @@ private:
     };
 
     // Offsets name the first byte of the field at fault: `at`, or the start of the last field read.
-    [[noreturn]] void Fail(std::size_t at, const std::string& why) const {
+    [[noreturn, gnu::cold, gnu::noinline]] void Fail(std::size_t at, const std::string& why) const {
         throw ParseError("at byte " + std::to_string(at) + ": " + why);
     }
     [[noreturn]] void Fail(const std::string& why) const { Fail(field_, why); }
@@ -119,10 +164,49 @@ private:
     // Counts `bytes` of memory that the graph being built takes (approximately, vector slack
     // included) against the budget.
     void Charge(std::size_t bytes) {
-        if (bytes > budget_ - used_)
-            Fail("the objects need more memory than a stream of " + std::to_string(in_.size()) +
-                 " bytes may take (" + std::to_string(budget_) + " bytes)");
+        if (bytes > budget_ - used_) OverBudget();
         used_ += bytes;
+    }
+    // `count` things of `each` bytes; the product is not formed until it is known to fit.
+    void Charge(std::size_t count, std::size_t each) {
+        if (count > (budget_ - used_) / each) OverBudget();
+        used_ += count * each;
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void OverBudget() const {
+        Fail("the objects need more memory than a stream of " + std::to_string(in_.size()) + " bytes may take (" +
+             std::to_string(budget_) + " bytes)");
+    }
+    // Room for `need` items in `v`, growing it by doubling; the capacity added is charged, so
+    // the budget counts a vector's slack exactly.
+    template <class V>
+    void Reserve(V& v, std::size_t need) {
+        if (need <= v.capacity()) return;
+        const std::size_t cap = std::max(need, 2 * v.capacity());
+        Charge(cap - v.capacity(), sizeof(typename V::value_type));
+        v.reserve(cap);
+    }
+    // The entry of `id`, to define one of its kinds. The flat table grows (by doubling) to ids
+    // up to about twice the number of things defined, so it stays within a few words for each.
+    IdEntry& Define(std::int32_t id) {
+        if (id > 0) {
+            const auto at = static_cast<std::size_t>(id);
+            if (at < ids_.flat.size()) return ids_.flat[at];
+            if (at < 2 * (g_.objects.size() + libraryNames_.size()) + 256) {
+                const std::size_t old = ids_.flat.size();
+                Reserve(ids_.flat, std::max<std::size_t>(at + 1, 64));
+                ids_.flat.resize(ids_.flat.capacity());
+                // Ids defined while they were past the table move into it: every id has one place.
+                auto it = ids_.sparse.lower_bound(static_cast<std::int32_t>(old));
+                while (it != ids_.sparse.end() && static_cast<std::size_t>(it->first) < ids_.flat.size()) {
+                    ids_.flat[static_cast<std::size_t>(it->first)] = it->second;
+                    it = ids_.sparse.erase(it);
+                }
+                return ids_.flat[at];
+            }
+        }
+        if (const auto it = ids_.sparse.find(id); it != ids_.sparse.end()) return it->second;
+        Charge(kNodeBytes);
+        return ids_.sparse[id];
     }
     std::uint8_t U8() {
         field_ = pos_;
@@ -150,7 +234,10 @@ private:
         if (static_cast<std::size_t>(n) > Left() / bytesEach) Fail(std::string(what) + " exceeds the bytes left");
         return static_cast<std::size_t>(n);
     }
-    std::string Lps() {
+    std::string Lps() { return std::string(LpsView(true)); }
+    // The bytes of a length-prefixed UTF-8 string, left in the input; charged when `copied`
+    // (the caller keeps a copy).
+    std::string_view LpsView(bool copied) {
         const std::size_t at = pos_;
         std::uint32_t n = 0;
         for (int shift = 0;; shift += 7) {
@@ -162,36 +249,43 @@ private:
         }
         field_ = at;
         if (n > Left()) Fail("a string longer than the bytes left");
-        Charge(n);
-        std::string s(reinterpret_cast<const char*>(in_.data() + pos_), n);
-        if (!ValidUtf8(s)) Fail(pos_, "a string that is not valid UTF-8");
+        if (copied) Charge(n);
+        const unsigned char* text = in_.data() + pos_;
+        if (!ValidUtf8(text, n)) Fail(pos_, "a string that is not valid UTF-8");
         pos_ += n;
-        return s;
+        return {reinterpret_cast<const char*>(text), n};
     }
 
     void ReadLibrary() {
         const std::int32_t id = I32();
         const std::size_t idAt = field_;
-        std::string name = Lps();
-        Charge(kNodeBytes);
-        if (!libraries_.emplace(id, std::move(name)).second) Fail(idAt, "library id " + std::to_string(id) + " defined twice");
+        const std::string_view name = LpsView(false);
+        Reserve(libraryNames_, libraryNames_.size() + 1);
+        IdEntry& e = Define(id);
+        if (e.library != kNone) Fail(idAt, "library id " + std::to_string(id) + " defined twice");
+        e.library = static_cast<std::uint32_t>(libraryNames_.size());
+        libraryNames_.push_back(name);
     }
     // The library named by the id just read; each use copies the name into a member type.
-    const std::string& LibraryName(std::int32_t id) {
-        const auto it = libraries_.find(id);
-        if (it == libraries_.end()) Fail("library id " + std::to_string(id) + " is not defined");
-        Charge(it->second.size());
-        return it->second;
+    std::string_view LibraryName(std::int32_t id) {
+        const std::uint32_t at = ids_.Find(id).library;
+        if (at == kNone) Fail("library id " + std::to_string(id) + " is not defined");
+        const std::string_view name = libraryNames_[at];
+        Charge(name.size());
+        return name;
     }
 
-    // `idAt`: where the object's id was read.
-    std::size_t NewObject(std::int32_t id, std::size_t idAt, Object o) {
+    // `idAt`: where the object's id was read. The object is built in place from `o`.
+    template <class T>
+    std::size_t NewObject(std::int32_t id, std::size_t idAt, T&& o) {
         if (id == 0) Fail(idAt, "object id 0");
-        // The object, its slot of vector slack, and its node in the id index.
-        Charge(2 * sizeof(Object) + kNodeBytes);
-        if (!index_.emplace(id, g_.objects.size()).second) Fail(idAt, "object id " + std::to_string(id) + " defined twice");
-        g_.objects.push_back(std::move(o));
-        return g_.objects.size() - 1;
+        const std::size_t index = g_.objects.size();
+        Reserve(g_.objects, index + 1);
+        IdEntry& e = Define(id);
+        if (e.object != kNone) Fail(idAt, "object id " + std::to_string(id) + " defined twice");
+        e.object = static_cast<std::uint32_t>(index);
+        g_.objects.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(o));
+        return index;
     }
 
     BinaryType Kind(std::uint8_t b) const {
@@ -217,7 +311,7 @@ private:
             case BinaryType::SystemClass: t.className = Lps(); break;
             case BinaryType::Class:
                 t.className = Lps();
-                t.library = LibraryName(I32());
+                t.library = std::string(LibraryName(I32()));
                 break;
             default: break;
         }
@@ -270,7 +364,7 @@ private:
             }
             if (kind == kObjectNull) return std::monostate{};
             if (kind == kMemberReference) {
-                Charge(2 * sizeof(Fixup));
+                Reserve(fixups_, fixups_.size() + 1);
                 fixups_.push_back({owner, slot, I32()});
                 return std::monostate{};
             }
@@ -294,9 +388,11 @@ private:
             case kClassWithId: {
                 const std::int32_t id = I32();
                 const std::size_t idAt = field_;
-                const auto it = classes_.find(I32());
-                if (it == classes_.end()) Fail("a class record reuses metadata that is not defined");
-                return ReadValues(NewObject(id, idAt, ClassObject{it->second, {}}), *it->second, depth);
+                const std::uint32_t at = ids_.Find(I32()).metadata;
+                if (at == kNone) Fail("a class record reuses metadata that is not defined");
+                std::shared_ptr<const ClassInfo> info = std::get<ClassObject>(g_.objects[at]).info;
+                const ClassInfo& shared = *info;
+                return ReadValues(NewObject(id, idAt, ClassObject{std::move(info), {}}), shared, depth);
             }
             case kBinaryArray:
             case kArraySingleObject:
@@ -308,25 +404,30 @@ private:
     std::size_t ReadClass(bool withLibrary, int depth) {
         const std::int32_t id = I32();
         const std::size_t idAt = field_;
-        auto info = std::make_shared<ClassInfo>();
-        info->name = Lps();
+        // Built here and moved into its shared block: value-initialising the block (as
+        // make_shared<ClassInfo>() does) would zero it first, and the members likewise.
+        ClassInfo built;
+        built.name = Lps();
         // Each member takes at least a one-byte name and a one-byte type.
         const std::size_t count = Count(I32(), 2, "member count");
-        Charge(sizeof(ClassInfo) + 2 * kNodeBytes + count * sizeof(MemberInfo));
-        info->members.resize(count);
-        for (MemberInfo& m : info->members) m.name = Lps();
-        for (MemberInfo& m : info->members) m.type.kind = Kind(U8());
-        for (MemberInfo& m : info->members) ReadTypeInfo(m.type);
-        if (withLibrary) info->library = LibraryName(I32());
-        const std::shared_ptr<const ClassInfo> shared = info;
-        classes_[id] = shared;
-        return ReadValues(NewObject(id, idAt, ClassObject{shared, {}}), *shared, depth);
+        Charge(sizeof(ClassInfo) + 2 * kNodeBytes);
+        Charge(count, sizeof(MemberInfo));
+        built.members.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) built.members.push_back(MemberInfo{Lps(), MemberType{}});
+        for (MemberInfo& m : built.members) m.type.kind = Kind(U8());
+        for (MemberInfo& m : built.members) ReadTypeInfo(m.type);
+        if (withLibrary) built.library = std::string(LibraryName(I32()));
+        auto info = std::make_shared<const ClassInfo>(std::move(built));
+        const ClassInfo& shared = *info;
+        const std::size_t index = NewObject(id, idAt, ClassObject{std::move(info), {}});
+        // Registered before the values are read: an object among them may reuse the metadata.
+        Define(id).metadata = static_cast<std::uint32_t>(index);
+        return ReadValues(index, shared, depth);
     }
 
     std::size_t ReadValues(std::size_t index, const ClassInfo& info, int depth) {
-        Charge(info.members.size() * sizeof(Value));
         std::vector<Value> values;
-        values.reserve(info.members.size());
+        Reserve(values, info.members.size());
         for (std::size_t i = 0; i < info.members.size(); ++i) {
             const MemberType& t = info.members[i].type;
             if (t.kind == BinaryType::Primitive)
@@ -361,6 +462,10 @@ private:
         if (length < 0) Fail(lengthAt, "a negative array length");
         const auto n = static_cast<std::size_t>(length);
         const std::size_t index = NewObject(id, idAt, ArrayObject{element, {}});
+        // A list's array is mostly objects of their own (a record, often with a string), written
+        // after it: room for two per slot, as far as the bytes left could hold (six bytes or more
+        // each) and a few hundred at most, so a long null tail reserves little.
+        Reserve(g_.objects, g_.objects.size() + 2 * std::min({n, Left() / 12, std::size_t{128}}));
         // Null slots are only counted until a non-null slot follows them, so the nulls at the
         // array's end (a list's spare capacity) take no memory however many they are.
         std::vector<Value> items;
@@ -379,8 +484,7 @@ private:
                 ++pos_;
                 ++nulls;
             } else {
-                // The slots and their growth slack.
-                Charge(2 * (nulls + 1) * sizeof(Value));
+                Reserve(items, items.size() + nulls + 1);
                 items.resize(items.size() + nulls);
                 nulls = 0;
                 // Fixups address slots by position, so `items` is moved in only at the end.
@@ -403,9 +507,8 @@ private:
     const std::size_t budget_;
     std::size_t used_ = 0;
     Graph g_;
-    std::map<std::int32_t, std::size_t> index_;  // wire id -> object index
-    std::map<std::int32_t, std::string> libraries_;
-    std::map<std::int32_t, std::shared_ptr<const ClassInfo>> classes_;  // by the id of their first object
+    IdIndex ids_;
+    std::vector<std::string_view> libraryNames_;  // in the input
     std::vector<Fixup> fixups_;
 };
 

@@ -132,6 +132,11 @@ TEST(Nrbf, MalformedStreamsGiveAReason) {
         {"bad UTF-8", Cat({Header(), {6}, Le(1), {2, 0xC0, 0x80}, kEnd}), "UTF-8"},
         {"root never defined", Cat({Header(5), {6}, Le(1), {1, 'x'}, kEnd}), "root object id 5"},
         {"duplicate id", Cat({Header(), {6}, Le(1), {1, 'x'}, {6}, Le(1), {1, 'y'}, kEnd}), "defined twice"},
+        {"duplicate largest id",
+         Cat({Header(), {6}, Le(0x7FFFFFFF), {1, 'x'}, {6}, Le(0x7FFFFFFF), {1, 'y'}, kEnd}),
+         "at byte 25: object id 2147483647 defined twice"},
+        {"duplicate negative library id", Cat({Header(), {12}, Le(-4), {1, 'L'}, {12}, Le(-4), {1, 'M'}, kEnd}),
+         "at byte 25: library id -4 defined twice"},
         {"dangling reference", Cat({Header(), {16}, Le(1), Le(1), {9}, Le(8), kEnd}), "never defined"},
         // Nulls before a slot in use are slots held in memory: past the budget, an error.
         {"nulls before a reference", Cat({Header(), {16}, Le(1), Le(0x7FFFFFFF), {14}, Le(0x7FFFFFFE), {9}, Le(1), kEnd}),
@@ -161,6 +166,46 @@ TEST(Nrbf, MalformedStreamsGiveAReason) {
         EXPECT_FALSE(r.ok()) << c.name;
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
     }
+}
+
+// Ids are whatever the stream says: the largest Int32, negative ones and ones far past the
+// object count resolve like small ones, in a stream of a few dozen bytes (so within its memory
+// budget), and a library may have the id of an object.
+TEST(Nrbf, IdsOfAnySizeResolve) {
+    const Bytes stream = Cat({Header(0x7FFFFFFF),
+                              // The root: an object array whose slots refer forward to objects
+                              // 300 and -3, to itself, and to object 2.
+                              {16}, Le(0x7FFFFFFF), Le(4), {9}, Le(300), {9}, Le(-3), {9}, Le(0x7FFFFFFF), {9}, Le(2),
+                              {12}, Le(2), {1, 'L'},
+                              // Class C of library 2 (one Int32 member n) as object 300 with n = 42,
+                              // then object 2 reusing its metadata with n = 7.
+                              {5}, Le(300), {1, 'C'}, Le(1), {1, 'n'}, {0}, {8}, Le(2), Le(42),
+                              {1}, Le(2), Le(300), Le(7),
+                              {6}, Le(-3), {3, 'n', 'e', 'g'}, kEnd});
+    const NrbfReadResult r = NrbfReader::Read(stream);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const Graph& g = *r.graph;
+    const auto& root = std::get<ArrayObject>(*g.Deref(g.root));
+    ASSERT_EQ(root.size(), 4u);
+    const auto& first = std::get<ClassObject>(*g.Deref(root.At(0)));
+    const auto& reused = std::get<ClassObject>(*g.Deref(root.At(3)));
+    EXPECT_EQ(first.info->library, "L");
+    EXPECT_EQ(std::get<std::int32_t>(first.values[0]), 42);
+    EXPECT_EQ(reused.info, first.info);
+    EXPECT_EQ(std::get<std::int32_t>(reused.values[0]), 7);
+    EXPECT_EQ(std::get<StringObject>(*g.Deref(root.At(1))).value, "neg");
+    EXPECT_EQ(root.At(2), g.root);
+
+    // Id 300 defined early, far past the ids used so far, then enough objects that ids up to
+    // and past 300 are common: it is still found, and still taken.
+    Bytes early = Cat({Header(), {16}, Le(1), Le(1), {9}, Le(300), {6}, Le(300), {1, 'x'}});
+    for (int id = 2; id < 300; ++id) early = Cat({early, {6}, Le(id), {1, 's'}});
+    const NrbfReadResult found = NrbfReader::Read(Cat({early, kEnd}));
+    ASSERT_TRUE(found.ok()) << found.error;
+    const auto& one = std::get<ArrayObject>(*found.graph->Deref(found.graph->root));
+    EXPECT_EQ(std::get<StringObject>(*found.graph->Deref(one.At(0))).value, "x");
+    const NrbfReadResult twice = NrbfReader::Read(Cat({early, {6}, Le(300), {1, 'y'}, kEnd}));
+    EXPECT_NE(twice.error.find("object id 300 defined twice"), std::string::npos) << twice.error;
 }
 
 // The .NET formatter stops at the end record; so does the reader, and it says what follows. An
