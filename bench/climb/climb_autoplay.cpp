@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/alloc_counter.hpp"
+#include "support/temp_game.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -64,20 +65,11 @@ struct FrameCost {
 class Climb {
 public:
     // `aim` switches the aim guide on through its preference, as a player who turned it on.
-    Climb(int level, std::uint64_t seed, bool draw, bool aim = false) {
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("handhold-climb-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(dir_);
-        EngineConfig cfg;
-        cfg.dataDir = dir_.string();
-        cfg.seed = seed;
-        cfg.echoLog = false;
-        engine_ = std::make_unique<Engine>(cfg);
+    Climb(int level, std::uint64_t seed, bool draw, bool aim = false)
+        : game_("climb-" + std::to_string(++counter_), seed), engine_(&game_.engine()) {
         if (draw) backend_ = Backend::CreateHeadless(540, 960, engine_->log());
         if (aim) engine_->prefs().SetInt("AimGuide", 1);
-        RegisterGameScenes(*engine_, GameSettings{});
-        engine_->LoadSceneNow("Boot");
+        game_.Boot();
         Step();
         Step();
         if (level != 0 && DataManager::instance != nullptr && GameControl::instance != nullptr) {
@@ -86,12 +78,6 @@ public:
             Step();
             Step();
         }
-    }
-    ~Climb() {
-        backend_.reset();
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     void Step() {
@@ -149,9 +135,10 @@ public:
     float height() const { return GameControl::instance != nullptr ? GameControl::instance->playerActive->position().y : 0; }
 
 private:
-    std::filesystem::path dir_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<Backend> backend_;
+    static inline int counter_ = 0;  // one data folder per climb, several climbs in one process
+    bench::TempGame game_;
+    Engine* engine_;                   // game_'s
+    std::unique_ptr<Backend> backend_;  // goes before the engine
     AutoPlayer player_;
     long long frames_ = 0;
 };

@@ -309,9 +309,11 @@ bool GameSession::Frame() {
     if (backend_->away()) {
         // Nothing steps while the player is away: the countdown, the swing and the party wait
         // where they are. The picture is drawn again only when the window lost it.
-        if (!wasAway_) engine.log().Write("window: away at frame " + std::to_string(engine.frame()) + ", the game waits");
-        wasAway_ = true;
-        engine.audio().SetPaused(true);
+        if (!wasAway_) {
+            engine.log().Write("window: away at frame " + std::to_string(engine.frame()) + ", the game waits");
+            engine.audio().SetPaused(true);
+            wasAway_ = true;
+        }
         if (backend_->TakeRedraw() && !backend_->offScreen()) {
             backend_->Draw(engine);
             backend_->Present();
