@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <box2d/box2d.h>
 
@@ -16,12 +17,6 @@ namespace {
 // Relative poses are recomputed from world poses, so allow for rounding before rebuilding a
 // fixture (a rebuild restarts its contacts).
 constexpr float kPoseTolerance = 1e-5f;
-
-b2Filter FilterFor(bool active) {
-    b2Filter f;
-    if (!active) f.maskBits = 0;  // collides with nothing
-    return f;
-}
 
 // Smallest polygon Box2D can take the centroid of without losing it to rounding (m²).
 constexpr float kMinPolygonArea = 1e-5f;
@@ -141,7 +136,7 @@ void Collider::BuildFixture() {
     def.restitution = settings_.bounciness;
     def.density = settings_.density;
     def.isSensor = settings_.isTrigger;
-    def.filter = FilterFor(object().activeInHierarchy());
+    def.filter = Filter(object().activeInHierarchy());
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture_ = MakeFixture(*target, def, frame_);
     if (body_ != nullptr) body_->ApplyMass();
@@ -160,7 +155,21 @@ void Collider::OnFixtureLost() {
 
 void Collider::OnActiveChanged(bool activeInHierarchy) {
     if (ownBody_ != nullptr) ownBody_->SetEnabled(activeInHierarchy);
-    if (fixture_ != nullptr) fixture_->SetFilterData(FilterFor(activeInHierarchy));
+    if (fixture_ != nullptr) fixture_->SetFilterData(Filter(activeInHierarchy));
+}
+
+b2Filter Collider::Filter(bool active) const {
+    b2Filter f;
+    // A negative Box2D group: fixtures of the same group never collide, whatever else says.
+    f.groupIndex = static_cast<int16_t>(-settings_.group);
+    if (!active) f.maskBits = 0;  // collides with nothing
+    return f;
+}
+
+void Collider::SetCollisionGroup(int group) {
+    settings_.group = std::clamp(group, 0, kMaxCollisionGroup);
+    // Refiltering drops the contacts the group now rules out; Box2D finds new pairs next step.
+    if (fixture_ != nullptr) fixture_->SetFilterData(Filter(object().activeInHierarchy()));
 }
 
 void Collider::OnTransformChanged() {

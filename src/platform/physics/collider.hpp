@@ -5,7 +5,9 @@
 // colliders below it over. Changing a shape parameter rebuilds the fixture.
 // A trigger (Box2D sensor) reports trigger contacts and pushes nothing; otherwise contacts are
 // collision contacts. A collider whose object is inactive in the hierarchy collides with
-// nothing.
+// nothing. Colliders that share a non-zero collision group never touch one another (no contact,
+// no push, no trigger), while each still meets every collider outside its group: one group for
+// a whole crowd of ragdolls keeps their parts off each other and on the floor.
 #pragma once
 
 #include "platform/core/component.hpp"
@@ -15,6 +17,7 @@ class b2Body;
 class b2Fixture;
 class b2PolygonShape;
 struct b2FixtureDef;
+struct b2Filter;
 
 namespace hh {
 
@@ -38,6 +41,10 @@ public:
     void SetBounciness(float bounciness);
     float density() const { return settings_.density; }  // kg/m², default 1
     void SetDensity(float density);
+    // 0 (the default, no group) to kMaxCollisionGroup; a value outside is clamped into it.
+    int collisionGroup() const { return settings_.group; }
+    void SetCollisionGroup(int group);
+    static constexpr int kMaxCollisionGroup = 32767;
 
     // The rigid body this collider is part of; nullptr when it has its own static body.
     RigidBody* attachedBody() const { return body_; }
@@ -80,6 +87,7 @@ private:
         float friction = 0.4f;
         float bounciness = 0.0f;
         float density = 1.0f;
+        int group = 0;
     };
 
     RigidBody* NearestBody() const;
@@ -89,6 +97,8 @@ private:
     void BuildFixture();
     ShapeFrame FrameNow() const;
     void ApplyMaterial();
+    // Box2D's filter for this collider: its group, and nothing at all while inactive.
+    b2Filter Filter(bool active) const;
     // Box2D destroyed the fixture with its body (the rigid body is going away).
     void OnFixtureLost();
 

@@ -104,6 +104,8 @@ void PhysicsWorld::SetGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(g.x, g.y)
 
 int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount() - 1; }  // less the ground
 
+int PhysicsWorld::contactCount() const { return impl_->world.GetContactCount(); }
+
 int PhysicsWorld::pendingContactCount() const { return static_cast<int>(impl_->queue.size()); }
 
 b2World& PhysicsWorld::world() { return impl_->world; }

@@ -57,6 +57,10 @@ public:
     // Box2D bodies in the world: rigid bodies plus the static bodies of colliders that have
     // no rigid body above them.
     int bodyCount() const;
+    // Pairs of colliders Box2D is tracking: those whose bounding boxes (grown by Box2D's margin)
+    // overlap, touching or not, and which no filter rules out. Each costs a narrow-phase test
+    // every step.
+    int contactCount() const;
     // Begin-contacts waiting for DeliverContacts().
     int pendingContactCount() const;
 

@@ -1,5 +1,5 @@
 // 2D physics on Box2D: contacts delivered after the step, inactive objects out of contact,
-// hinge joints, body settings in the game's units, template copies, 3D effect bodies.
+// collision groups, hinge joints, body settings in the game's units, template copies, 3D effect bodies.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,6 +162,65 @@ TEST(PhysicsContacts, SwitchedOffBeforeDeliveryIsDropped) {
     t.Run(60);
     // Whichever side heard first switched the other off: the other side's copy was dropped.
     EXPECT_EQ(floorLog.collisions.size() + ballLog.collisions.size(), 1u);
+}
+
+TEST(PhysicsContacts, CollidersOfOneGroupNeverTouchWhileOthersDo) {
+    // A ball dropped on a floor (a trigger ball through a trigger zone) lands or falls through
+    // by the two groups alone.
+    struct Case {
+        int floorGroup, ballGroup;
+        bool trigger;
+        bool touch;
+    };
+    const Case cases[] = {
+        {0, 0, false, true},  {1, 1, false, false}, {1, 2, false, true},
+        {0, 3, false, true},  {3, 0, false, true},  {2, 2, true, false},
+        {2, 5, true, true},   {Collider::kMaxCollisionGroup, Collider::kMaxCollisionGroup, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "floor " << c.floorGroup << ", ball " << c.ballGroup << (c.trigger ? ", trigger" : ""));
+        SceneTest t;
+        Engine& e = t.engine;
+        SceneObject& floor = Floor(e);
+        floor.GetComponent<Collider>()->SetCollisionGroup(c.floorGroup);
+        auto& floorLog = floor.AddComponent<ContactLog>();
+        SceneObject& ball = Ball(e, {0, 2});
+        auto& collider = *ball.GetComponent<Collider>();
+        collider.SetTrigger(c.trigger);
+        collider.SetCollisionGroup(c.ballGroup);
+        t.Run(60);
+        const size_t heard = floorLog.collisions.size() + floorLog.triggers.size();
+        EXPECT_EQ(heard, c.touch ? 1u : 0u);
+        if (!c.trigger) {  // a trigger ball has fallen on through by now
+            EXPECT_EQ(ball.position().y > 0.5f, c.touch) << "at " << ball.position().y;
+            EXPECT_EQ(e.physics().contactCount(), c.touch ? 1 : 0);
+        }
+    }
+}
+
+TEST(PhysicsContacts, AGroupHoldsThroughActiveChangesAndCanChangeAtRunTime) {
+    SceneTest t;
+    Engine& e = t.engine;
+    Floor(e).GetComponent<Collider>()->SetCollisionGroup(4);
+    SceneObject& ball = Ball(e, {0, 2});
+    Collider& collider = *ball.GetComponent<Collider>();
+    collider.SetCollisionGroup(4);
+    ball.SetActive(false);
+    ball.SetActive(true);  // back on: still in the floor's group
+    t.Run(60);
+    EXPECT_LT(ball.position().y, 0.0f) << "passed through the floor";
+
+    SceneObject& ball2 = Ball(e, {3, 2});
+    t.Run(60);
+    ASSERT_NEAR(ball2.position().y, 0.75f, 0.02f);
+    ball2.GetComponent<Collider>()->SetCollisionGroup(4);  // resting on the floor, now one of its group
+    t.Run(30);
+    EXPECT_LT(ball2.position().y, 0.5f);
+
+    collider.SetCollisionGroup(-2);
+    EXPECT_EQ(collider.collisionGroup(), 0);
+    collider.SetCollisionGroup(Collider::kMaxCollisionGroup + 1);
+    EXPECT_EQ(collider.collisionGroup(), Collider::kMaxCollisionGroup);
 }
 
 TEST(PhysicsBody, SettingsActInTheGamesUnits) {
