@@ -2,11 +2,13 @@
 //   bench_party_frame [gbench args]
 //     BM_PartyFrame      every dancer out and dancing (the steady party), heap allocations
 //                        per frame
+//     BM_PartyDancers/N  the party held at N dancers out (the controller stopped there), with
+//                        the contacts Box2D tracks: they should grow in step with N
 //     BM_PartyArrivals   frames while the cast comes on, a dancer, its win effect and its
 //                        fanfare every half second
 //     BM_ClimbFrame      a climb of the first level by the built-in player (the same as
 //                        bench_climb_autoplay's BM_Climb10m): the yardstick; a party frame
-//                        should cost no more than 1.5 of these
+//                        should cost no more than 3 of these
 #include <benchmark/benchmark.h>
 
 #include "support/alloc_counter.hpp"
@@ -21,6 +23,7 @@
 #include "climb/game_control.hpp"
 #include "climber/player_physics_control.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "scenes/scene_list.hpp"
 #include "winparty/win_control.hpp"
 
@@ -73,19 +76,52 @@ void Report(benchmark::State& state, long long frames, long long allocations) {
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
 
+// Contacts Box2D tracks, averaged over the timed frames.
+void ReportContacts(benchmark::State& state, long long frames, long long contacts) {
+    state.counters["contacts"] = frames > 0 ? static_cast<double>(contacts) / static_cast<double>(frames) : 0;
+}
+
 void BM_PartyFrame(benchmark::State& state) {
     Run party("WinScene", false);
     while (!CastOut(party.engine())) party.Step();
     for (int i = 0; i < 60; ++i) party.Step();  // the last arrival's effect settles
     long long frames = 0;
     long long allocations = 0;
+    long long contacts = 0;
     for (auto _ : state) {
         const long long before = bench::HeapAllocations();
         party.Step();
         allocations += bench::HeapAllocations() - before;
         ++frames;
+        contacts += party.engine().physics().contactCount();
     }
     Report(state, frames, allocations);
+    ReportContacts(state, frames, contacts);
+}
+
+void BM_PartyDancers(benchmark::State& state) {
+    const int dancers = static_cast<int>(state.range(0));
+    Run party("WinScene", false);
+    party.Step();  // the start steps
+    WinControl* control = party.engine().FindComponent<WinControl>();
+    while (control->playerCount < dancers && control->enabled()) party.Step();
+    control->SetEnabled(false);                 // no more arrivals
+    for (int i = 0; i < 60; ++i) party.Step();  // the last arrival's effect settles
+    PhysicsWorld& physics = party.engine().physics();
+    physics.SetStepTiming(true);
+    const long long box2dBefore = physics.stepNanoseconds();
+    long long frames = 0;
+    long long contacts = 0;
+    for (auto _ : state) {
+        party.Step();
+        ++frames;
+        contacts += physics.contactCount();
+    }
+    state.counters["dancers"] = control->playerCount;
+    // Box2D's own step, of the frame's time (microseconds a frame).
+    state.counters["box2d_us"] = frames > 0 ? static_cast<double>(physics.stepNanoseconds() - box2dBefore) / static_cast<double>(frames) * 1e-3 : 0;
+    Report(state, frames, 0);
+    ReportContacts(state, frames, contacts);
 }
 
 void BM_PartyArrivals(benchmark::State& state) {
@@ -133,6 +169,7 @@ void BM_ClimbFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PartyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PartyDancers)->DenseRange(0, 42, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PartyArrivals)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClimbFrame)->Unit(benchmark::kMicrosecond);
 

@@ -62,6 +62,11 @@ constexpr float kArmOut = 165.0f;
 constexpr float kArmIn = 5.0f;
 // Friction in the shoulders (N·m): the arms swing, not flop.
 constexpr float kShoulderFriction = 0.4f;
+// Every dancer's base and arms share one collision group: the parts of a dancer never touch
+// each other, nor those of the neighbours, only the stage. So the contacts Box2D tracks grow
+// with the dancers, not with the dancers that happen to be near each other, and a spin that
+// swings an arm past the booth's divider never shoves the next dancer.
+constexpr int kDancerCollisionGroup = 1;
 // Drawing order within a dancer, back to front: legs, torso, head, arms.
 constexpr int kOrderLeg = 1;
 constexpr int kOrderTorso = 2;
@@ -92,6 +97,7 @@ RigidBody& Arm(Engine& engine, SceneObject& dancer, RigidBody& body, const char*
     auto& box = arm.AddComponent<BoxCollider>(kArmBox);
     box.SetOffset(kArmBoxOffset);
     box.SetFriction(kArmFriction);
+    box.SetCollisionGroup(kDancerCollisionGroup);
 
     auto joint = std::make_unique<HingeJoint>();
     // A motor that aims at standing still and may push only this hard is joint friction.
@@ -129,6 +135,7 @@ SceneObject& BuildDancer(Engine& engine, const std::string& name, Vec2 at, int d
     auto& base = dancer.AddComponent<CircleCollider>(kBaseRadius);
     base.SetOffset(kBaseCentre);
     base.SetFriction(kBaseFriction);
+    base.SetCollisionGroup(kDancerCollisionGroup);
 
     SceneObject& head = engine.CreateObject("Head", &dancer);
     head.SetLocalPosition(kNeck);
