@@ -4,21 +4,101 @@
 
 namespace hh {
 
+struct Assets::FailureLink {
+    std::mutex mutex;
+    Log* log;  // nullptr once the cache has gone
+};
+
+Assets::Assets(Log& log) : log_(log), failureLink_(std::make_shared<FailureLink>()) {
+    failureLink_->log = &log;
+    onDecodeFailure_ = std::make_shared<const SpriteDecodeFailure>([link = failureLink_](const std::string& line) {
+        const std::lock_guard<std::mutex> lock(link->mutex);
+        if (link->log != nullptr) link->log->Write(line);
+    });
+}
+
+Assets::~Assets() {
+    {
+        const std::lock_guard<std::mutex> lock(queueMutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    queueReady_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    const std::lock_guard<std::mutex> lock(failureLink_->mutex);
+    failureLink_->log = nullptr;
+}
+
 std::shared_ptr<Sprite> Assets::LoadSprite(const std::string& path, float pixelsPerUnit, Vec2 pivot) {
     for (const Entry& e : sprites_)
         if (e.path == path && e.pixelsPerUnit == pixelsPerUnit && e.pivot == pivot) return e.sprite;
     std::string error;
-    std::shared_ptr<Sprite> sprite = Sprite::Load(path, pixelsPerUnit, pivot, &error);
+    std::shared_ptr<Sprite> sprite = Sprite::Load(path, pixelsPerUnit, pivot, &error, onDecodeFailure_);
     if (!sprite) {
         log_.Write("assets: cannot load sprite " + path + ": " + error);
         return nullptr;
     }
     sprites_.push_back({path, pixelsPerUnit, pivot, sprite});
+    if (background_) Queue(*sprite);
     return sprite;
 }
 
 int Assets::ReleaseUnused() {
     return static_cast<int>(std::erase_if(sprites_, [](const Entry& e) { return e.sprite.use_count() == 1; }));
+}
+
+void Assets::Queue(const Sprite& sprite) {
+    if (sprite.decoded()) return;
+    {
+        const std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(sprite.PendingDecode());
+    }
+    queueReady_.notify_one();
+}
+
+void Assets::DecodeInBackground() {
+    if (background_) return;
+    background_ = true;
+    for (const Entry& e : sprites_) Queue(*e.sprite);
+#ifndef __EMSCRIPTEN__
+    worker_ = std::thread([this] { Work(); });
+#endif
+}
+
+void Assets::Work() {
+    for (;;) {
+        SpriteDecode next;
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queueReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            next = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        next.Run();
+    }
+}
+
+int Assets::DecodeSome(std::chrono::microseconds budget) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + budget;
+    int decoded = 0;
+    for (;;) {
+        SpriteDecode next;
+        {
+            const std::lock_guard<std::mutex> lock(queueMutex_);
+            if (queue_.empty()) return decoded;
+            next = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (next.Run()) ++decoded;
+        if (Clock::now() >= end) return decoded;
+    }
+}
+
+int Assets::pendingDecodeCount() const {
+    const std::lock_guard<std::mutex> lock(queueMutex_);
+    return static_cast<int>(queue_.size());
 }
 
 }  // namespace hh
