@@ -29,6 +29,7 @@
 #include "platform/storage/output_file.hpp"
 #include "platform/video/backend.hpp"
 #include "platform/video/screen_capture.hpp"
+#include "platform/video/shown_sprites.hpp"
 #include "scenes/scene_list.hpp"
 
 namespace hh {
@@ -364,6 +365,7 @@ bool GameSession::Frame() {
     bool shotDue = capture != nullptr && capture->pending();
     for (const ScreenshotRequest& s : options_.screenshots) shotDue = shotDue || s.frame == frame;
     if (!backend_->headless() || shotDue) {
+        if (!firstFrameOut_) Assets::DecodeNow(ShownSprites(engine));
         backend_->Draw(engine);
         for (const ScreenshotRequest& s : options_.screenshots) {
             if (s.frame != frame) continue;

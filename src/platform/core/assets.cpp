@@ -1,5 +1,8 @@
 #include "platform/core/assets.hpp"
 
+#include <algorithm>
+#include <atomic>
+
 #include "platform/core/log.hpp"
 
 namespace hh {
@@ -94,6 +97,26 @@ int Assets::DecodeSome(std::chrono::microseconds budget) {
         if (next.Run()) ++decoded;
         if (Clock::now() >= end) return decoded;
     }
+}
+
+void Assets::DecodeNow(const std::vector<const Sprite*>& sprites) {
+#ifndef __EMSCRIPTEN__
+    // Each thread takes the next sprite not yet taken; a sprite costs 0.1 to 4 ms.
+    constexpr unsigned kMostHelpers = 3;
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < sprites.size(); i = next++) sprites[i]->PendingDecode().Run();
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min<size_t>({kMostHelpers, cores - 1, sprites.size() / 2});
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+#else
+    static_cast<void>(sprites);
+#endif
 }
 
 int Assets::pendingDecodeCount() const {
