@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/video/texture_handle.hpp"
 
@@ -70,11 +74,19 @@ struct PngSize {
 // first with a matching CRC, a size and a pixel format libpng accepts); otherwise nothing, and
 // the caller decodes the file at once, so every bad file fails exactly as it always has.
 std::optional<PngSize> ReadPngSize(const std::string& path) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
+    // A plain read of the few bytes: the game loads hundreds of sprites before its first frame,
+    // and a buffered stream would read 4 KiB of each.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     std::uint8_t head[kPngHeadBytes];
-    const size_t got = SDL_RWread(file, head, 1, sizeof head);
-    SDL_RWclose(file);
+    size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
     if (got != sizeof head || std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0) return std::nullopt;
     const std::uint8_t* chunk = head + 8;
     if (BigEndian32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) return std::nullopt;
