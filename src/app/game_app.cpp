@@ -365,7 +365,8 @@ bool GameSession::Frame() {
     bool shotDue = capture != nullptr && capture->pending();
     for (const ScreenshotRequest& s : options_.screenshots) shotDue = shotDue || s.frame == frame;
     if (!backend_->headless() || shotDue) {
-        if (!firstFrameOut_) Assets::DecodeNow(ShownSprites(engine));
+        // Until the background decode is through, the art a frame shows may still be in its files.
+        if (!firstFrameOut_ || engine.assets().pendingDecodeCount() > 0) Assets::DecodeNow(ShownSprites(engine));
         backend_->Draw(engine);
         for (const ScreenshotRequest& s : options_.screenshots) {
             if (s.frame != frame) continue;

@@ -99,8 +99,11 @@ int Assets::DecodeSome(std::chrono::microseconds budget) {
     }
 }
 
-void Assets::DecodeNow(const std::vector<const Sprite*>& sprites) {
+void Assets::DecodeNow(const std::vector<const Sprite*>& shown) {
 #ifndef __EMSCRIPTEN__
+    std::vector<const Sprite*> sprites;
+    for (const Sprite* s : shown)
+        if (!s->decoded()) sprites.push_back(s);
     // Each thread takes the next sprite not yet taken; a sprite costs 0.1 to 4 ms.
     constexpr unsigned kMostHelpers = 3;
     std::atomic<size_t> next{0};
@@ -115,7 +118,7 @@ void Assets::DecodeNow(const std::vector<const Sprite*>& sprites) {
     work();
     for (std::thread& t : threads) t.join();
 #else
-    static_cast<void>(sprites);
+    static_cast<void>(shown);
 #endif
 }
 

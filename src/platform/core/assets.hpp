@@ -47,10 +47,12 @@ public:
     // Decodes pending sprites on this thread until `budget` is spent (at least one when any is
     // pending); returns how many it decoded. The browser's frames call it.
     int DecodeSome(std::chrono::microseconds budget);
-    // Decodes `sprites` now, on this thread and a few helpers, and returns when all are done
-    // (the browser has no helpers: there they wait to be drawn). For a first frame: its art
-    // decodes side by side instead of one sprite after another inside the draw.
-    static void DecodeNow(const std::vector<const Sprite*>& sprites);
+    // Decodes those of `shown` not decoded yet, on this thread and a few helpers, and returns
+    // when all are done (the browser has no helpers: there they wait to be drawn). For a frame
+    // about to draw art that is still in its files (the first frame, a screen opened before
+    // the background decode got to it): its art decodes side by side instead of one sprite
+    // after another inside the draw.
+    static void DecodeNow(const std::vector<const Sprite*>& shown);
     // Sprites waiting for the background decode.
     int pendingDecodeCount() const;
 
