@@ -27,7 +27,7 @@ Assets::~Assets() {
         queue_.clear();
     }
     queueReady_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& t : workers_) t.join();
     const std::lock_guard<std::mutex> lock(failureLink_->mutex);
     failureLink_->log = nullptr;
 }
@@ -52,19 +52,36 @@ int Assets::ReleaseUnused() {
 
 void Assets::Queue(const Sprite& sprite) {
     if (sprite.decoded()) return;
+    const long long pixels = static_cast<long long>(sprite.width()) * sprite.height();
     {
         const std::lock_guard<std::mutex> lock(queueMutex_);
-        queue_.push_back(sprite.PendingDecode());
+        const auto at = std::find_if(queue_.begin(), queue_.end(), [pixels](const Pending& p) { return p.pixels < pixels; });
+        queue_.insert(at, Pending{pixels, sprite.PendingDecode()});
     }
     queueReady_.notify_one();
+}
+
+bool Assets::TakeNext(SpriteDecode& next) {
+    if (queue_.empty()) return false;
+    next = std::move(queue_.front().decode);
+    queue_.pop_front();
+    return true;
 }
 
 void Assets::DecodeInBackground() {
     if (background_) return;
     background_ = true;
-    for (const Entry& e : sprites_) Queue(*e.sprite);
+    {
+        // Sorted once here (a stable sort keeps the load order among equals) rather than by
+        // one insertion per sprite.
+        const std::lock_guard<std::mutex> lock(queueMutex_);
+        for (const Entry& e : sprites_)
+            if (!e.sprite->decoded())
+                queue_.push_back({static_cast<long long>(e.sprite->width()) * e.sprite->height(), e.sprite->PendingDecode()});
+        std::stable_sort(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) { return a.pixels > b.pixels; });
+    }
 #ifndef __EMSCRIPTEN__
-    worker_ = std::thread([this] { Work(); });
+    for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { Work(); });
 #endif
 }
 
@@ -75,8 +92,7 @@ void Assets::Work() {
             std::unique_lock<std::mutex> lock(queueMutex_);
             queueReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (stopping_) return;
-            next = std::move(queue_.front());
-            queue_.pop_front();
+            TakeNext(next);
         }
         next.Run();
     }
@@ -90,9 +106,7 @@ int Assets::DecodeSome(std::chrono::microseconds budget) {
         SpriteDecode next;
         {
             const std::lock_guard<std::mutex> lock(queueMutex_);
-            if (queue_.empty()) return decoded;
-            next = std::move(queue_.front());
-            queue_.pop_front();
+            if (!TakeNext(next)) return decoded;
         }
         if (next.Run()) ++decoded;
         if (Clock::now() >= end) return decoded;

@@ -3,8 +3,10 @@
 //
 // Loading reads a PNG's header only; its pixels are decoded when first drawn, or earlier by the
 // background decode that the game starts once its first frame is out (DecodeInBackground): from
-// then on every cached sprite, and every one loaded later, is decoded on a worker thread in the
-// order loaded. Nothing the simulation reads depends on when a decode happens.
+// then on every cached sprite, and every one loaded later, is decoded on two worker threads,
+// the largest images first (one of those alone would take longer than a frame on the main
+// thread; the many small ones a frame may need it decodes quickly itself). Nothing the
+// simulation reads depends on when a decode happens.
 #pragma once
 
 #include <chrono>
@@ -40,8 +42,8 @@ public:
     int ReleaseUnused();
     int cachedSpriteCount() const { return static_cast<int>(sprites_.size()); }
 
-    // Starts decoding the cached sprites not yet decoded, and each one loaded afterwards, on a
-    // worker thread. A second call does nothing. Where there are no threads (the browser) it
+    // Starts decoding the cached sprites not yet decoded, and each one loaded afterwards, on the
+    // worker threads. A second call does nothing. Where there are no threads (the browser) it
     // only remembers them for DecodeSome.
     void DecodeInBackground();
     // Decodes pending sprites on this thread until `budget` is spent (at least one when any is
@@ -63,7 +65,14 @@ private:
         Vec2 pivot;
         std::shared_ptr<Sprite> sprite;
     };
+    static constexpr int kWorkers = 2;
+    // A sprite waiting for the workers; the queue is kept largest first, then in load order.
+    struct Pending {
+        long long pixels;
+        SpriteDecode decode;
+    };
     void Queue(const Sprite& sprite);
+    bool TakeNext(SpriteDecode& next);  // under queueMutex_
     void Work();
 
     Log& log_;
@@ -76,10 +85,10 @@ private:
 
     mutable std::mutex queueMutex_;
     std::condition_variable queueReady_;
-    std::deque<SpriteDecode> queue_;  // under queueMutex_
+    std::deque<Pending> queue_;       // under queueMutex_
     bool stopping_ = false;           // under queueMutex_
     bool background_ = false;         // DecodeInBackground was called (main thread only)
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace hh
