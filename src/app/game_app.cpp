@@ -367,6 +367,9 @@ bool GameSession::Frame() {
     if (!backend_->headless() || shotDue) {
         // Until the background decode is through, the art a frame shows may still be in its files.
         if (!firstFrameOut_ || engine.assets().pendingDecodeCount() > 0) Assets::DecodeNow(ShownSprites(engine));
+        // The first frame's art is in memory: the rest decodes beside its drawing and showing,
+        // which keep this thread waiting on the video driver for a good while.
+        if (!firstFrameOut_) engine.assets().DecodeInBackground();
         backend_->Draw(engine);
         for (const ScreenshotRequest& s : options_.screenshots) {
             if (s.frame != frame) continue;
@@ -380,7 +383,8 @@ bool GameSession::Frame() {
         backend_->Present();
     }
     if (!firstFrameOut_) {
-        // What the first frame did not draw is decoded from now on, beside the game.
+        // What the first frame did not draw is decoded from now on, beside the game (a second
+        // call, after a drawn first frame, does nothing).
         firstFrameOut_ = true;
         MarkFirstFrame();
         engine.assets().DecodeInBackground();
