@@ -365,11 +365,14 @@ bool GameSession::Frame() {
     bool shotDue = capture != nullptr && capture->pending();
     for (const ScreenshotRequest& s : options_.screenshots) shotDue = shotDue || s.frame == frame;
     if (!backend_->headless() || shotDue) {
-        // Until the background decode is through, the art a frame shows may still be in its files.
-        if (!firstFrameOut_ || engine.assets().pendingDecodeCount() > 0) Assets::DecodeNow(ShownSprites(engine));
+        // Until the background decode is through (headless: always), the art a frame shows may
+        // still be in its files.
+        if (!firstFrameOut_ || backend_->headless() || engine.assets().pendingDecodeCount() > 0)
+            Assets::DecodeNow(ShownSprites(engine));
         // The first frame's art is in memory: the rest decodes beside its drawing and showing,
-        // which keep this thread waiting on the video driver for a good while.
-        if (!firstFrameOut_) engine.assets().DecodeInBackground();
+        // which keep this thread waiting on the video driver for a good while. Headless runs
+        // draw only the frames they save, so they decode only what those show.
+        if (!firstFrameOut_ && !backend_->headless()) engine.assets().DecodeInBackground();
         backend_->Draw(engine);
         for (const ScreenshotRequest& s : options_.screenshots) {
             if (s.frame != frame) continue;
@@ -383,11 +386,8 @@ bool GameSession::Frame() {
         backend_->Present();
     }
     if (!firstFrameOut_) {
-        // What the first frame did not draw is decoded from now on, beside the game (a second
-        // call, after a drawn first frame, does nothing).
         firstFrameOut_ = true;
         MarkFirstFrame();
-        engine.assets().DecodeInBackground();
     }
 #ifdef __EMSCRIPTEN__
     else {
