@@ -1,7 +1,8 @@
 /* A preload library for timing a game binary from outside, the same way for any build of it:
  * it stamps every SDL_PollEvent, SDL_RenderPresent and b2World::Step call (CLOCK_MONOTONIC,
  * nanoseconds) and writes them at exit to the file named by FRAME_CLOCK_OUT, one call a line:
- * "poll NS", "present NS" or "step NS". scripts/startup_time.py builds and reads it. */
+ * "poll NS" (the first poll of a frame), "call NS" and "present NS" (a present called and
+ * returned: a vsynced present may wait for the display in between) or "step NS". scripts/startup_time.py builds and reads it. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -40,6 +41,7 @@ int SDL_PollEvent(SDL_Event* e) {
 void SDL_RenderPresent(SDL_Renderer* r) {
     static void (*next)(SDL_Renderer*);
     if (next == NULL) next = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    Stamp('c');
     next(r);
     Stamp('r');
 }
@@ -58,6 +60,9 @@ __attribute__((destructor)) static void Write(void) {
     FILE* f = fopen(path, "w");
     if (f == NULL) return;
     for (int i = 0; i < count; ++i)
-        fprintf(f, "%s %lld\n", kinds[i] == 'p' ? "poll" : kinds[i] == 'r' ? "present" : "step", stamps[i]);
+        fprintf(f, "%s %lld\n", kinds[i] == 'p'   ? "poll"
+                                  : kinds[i] == 'c' ? "call"
+                                  : kinds[i] == 'r' ? "present"
+                                                    : "step", stamps[i]);
     fclose(f);
 }

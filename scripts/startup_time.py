@@ -14,8 +14,8 @@ machine's load falls on all of them alike. Reported, as medians over the runs:
                 have it).
   exit          launch to the end of the process (with --frames 1 that includes the shut-down).
   longest frame the longest frame after the first: in a window, from a frame's first event poll
-                to its present (the pacing sleep left out); headless, from one physics step to
-                the next.
+                to its call of SDL_RenderPresent (the pacing sleep and the present's wait for the
+                display left out); headless, from one physics step to the next.
   frame F       the same for the frames given with --watch (e.g. the frame a replay opens a
                 screen on).
 
@@ -72,7 +72,7 @@ def frame_times(stamps, windowed):
         for kind, ns in stamps:
             if kind == "poll" and start is None:
                 start = ns
-            elif kind == "present" and start is not None:
+            elif kind == "call" and start is not None:
                 times.append((ns - start) / 1e6)
                 start = None
         return times
@@ -172,13 +172,13 @@ def main():
         for key in keys:
             values = [r[key] for r in runs if r[key] is not None]
             if values:
-                print("  %-14s %8.1f   (%.1f-%.1f)" % (key, statistics.median(values), min(values), max(values)))
+                print("  %-14s %8.2f   (%.2f-%.2f)" % (key, statistics.median(values), min(values), max(values)))
         if runs[0]["longest at"] is not None:
             print("  longest at frames: %s" % sorted({r["longest at"] for r in runs}))
         for frame in args.watch:
             values = [r["frames"][frame - 1] for r in runs if len(r["frames"]) >= frame]
             if values:
-                print("  frame %-8d %8.1f   (%.1f-%.1f)" % (frame, statistics.median(values), min(values), max(values)))
+                print("  frame %-8d %8.2f   (%.2f-%.2f)" % (frame, statistics.median(values), min(values), max(values)))
 
 
 if __name__ == "__main__":
