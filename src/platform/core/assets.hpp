@@ -2,8 +2,9 @@
 // loads share it. After each scene load the engine drops the sprites nothing else holds.
 //
 // Loading reads a PNG's header only; its pixels are decoded when first drawn, or earlier by the
-// background decode that the game starts once its first frame is out (DecodeInBackground): from
-// then on every cached sprite, and every one loaded later, is decoded on two worker threads,
+// background decode that a windowed game starts once its first frame's own art is decoded
+// (DecodeInBackground): from then on every cached sprite, and every one loaded later, is decoded
+// on two worker threads,
 // the largest images first (one of those alone would take longer than a frame on the main
 // thread; the many small ones a frame may need it decodes quickly itself). Nothing the
 // simulation reads depends on when a decode happens.
