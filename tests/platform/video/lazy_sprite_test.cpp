@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -197,7 +198,11 @@ TEST(LazySpriteTest, ThreadsNeedingOneSpriteAtOnceDecodeItOnce) {
 TEST(LazySpriteTest, TheBackgroundDecodeTakesEverySpriteAndStopsWithTheCache) {
     TempDir dir;
     std::vector<std::string> paths;
-    for (int i = 0; i < 6; ++i) paths.push_back(SaveGradient(dir, "s" + std::to_string(i) + ".png", SDL_PIXELFORMAT_RGBA32));
+    for (int i = 0; i < 6; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "s%d.png", i);
+        paths.push_back(SaveGradient(dir, name, SDL_PIXELFORMAT_RGBA32));
+    }
     Engine engine(QuietConfig(dir.path()));
     Assets& assets = engine.assets();
     std::vector<std::shared_ptr<Sprite>> sprites;
@@ -218,8 +223,11 @@ TEST(LazySpriteTest, TheBackgroundDecodeTakesEverySpriteAndStopsWithTheCache) {
     std::shared_ptr<Sprite> late;
     {
         Assets other(engine.log());
-        for (int i = 0; i < 40; ++i)
-            other.LoadSprite(AssetPath("art/png/char_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "_figure.png"));
+        for (int i = 0; i < 40; ++i) {
+            char file[40];
+            std::snprintf(file, sizeof file, "art/png/char_%02d_figure.png", i);
+            other.LoadSprite(AssetPath(file));
+        }
         late = other.LoadSprite(paths[0]);
         other.DecodeInBackground();
     }
