@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/wav_writer.hpp"
 #include "platform/core/asset_root.hpp"
+#include "platform/core/assets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/storage/data_folder.hpp"
 #include "platform/storage/data_folder_lock.hpp"
@@ -27,6 +29,7 @@
 #include "platform/storage/output_file.hpp"
 #include "platform/video/backend.hpp"
 #include "platform/video/screen_capture.hpp"
+#include "platform/video/shown_sprites.hpp"
 #include "scenes/scene_list.hpp"
 
 namespace hh {
@@ -145,6 +148,21 @@ void RememberPlacement(PreferenceStore& prefs, const WindowPlacement& p) {
 
 // While the player is away the loop sleeps this long at most between looks at the window.
 constexpr int kAwayWaitMs = 250;
+
+// The browser has no threads: there the sprites the first frame did not show are decoded a few
+// at a time, within this much of each later frame.
+#ifdef __EMSCRIPTEN__
+constexpr std::chrono::microseconds kDecodeBudgetPerFrame{3000};
+#endif
+
+// With HANDHOLD_MARK_FIRST_FRAME set, one line on standard error (not in the log, which a run
+// must repeat exactly) tells a start-up timer from outside that the first frame is out.
+void MarkFirstFrame() {
+    const char* mark = std::getenv("HANDHOLD_MARK_FIRST_FRAME");
+    if (mark == nullptr || *mark == '\0') return;
+    std::fputs("handhold: first frame out\n", stderr);
+    std::fflush(stderr);
+}
 
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -347,6 +365,14 @@ bool GameSession::Frame() {
     bool shotDue = capture != nullptr && capture->pending();
     for (const ScreenshotRequest& s : options_.screenshots) shotDue = shotDue || s.frame == frame;
     if (!backend_->headless() || shotDue) {
+        // Until the background decode is through (headless: always), the art a frame shows may
+        // still be in its files.
+        if (!firstFrameOut_ || backend_->headless() || engine.assets().pendingDecodeCount() > 0)
+            Assets::DecodeNow(ShownSprites(engine));
+        // The first frame's art is in memory: the rest decodes beside its drawing and showing,
+        // which keep this thread waiting on the video driver for a good while. Headless runs
+        // draw only the frames they save, so they decode only what those show.
+        if (!firstFrameOut_ && !backend_->headless()) engine.assets().DecodeInBackground();
         backend_->Draw(engine);
         for (const ScreenshotRequest& s : options_.screenshots) {
             if (s.frame != frame) continue;
@@ -359,6 +385,15 @@ bool GameSession::Frame() {
         if (capture != nullptr) capture->SaveAll(*backend_, engine.dataFolder(), engine.log());
         backend_->Present();
     }
+    if (!firstFrameOut_) {
+        firstFrameOut_ = true;
+        MarkFirstFrame();
+    }
+#ifdef __EMSCRIPTEN__
+    else {
+        engine.assets().DecodeSome(kDecodeBudgetPerFrame);
+    }
+#endif
     return !(options_.frames && frame >= *options_.frames);
 }
 

@@ -63,6 +63,7 @@ private:
     std::unique_ptr<AutoPlayer> autoplayer_;
     std::optional<WindowPlacement> placement_;  // as last remembered
     bool wasAway_ = false;                      // the last frame found the player away
+    bool firstFrameOut_ = false;                // a frame has been stepped (and drawn, in a window)
     int exitCode_ = 0;
 };
 
