@@ -37,6 +37,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     dataFolder_->SetLog(&log_);
     dataFolder_->Recover({PreferenceStore::kFileName});
     prefs_ = std::make_unique<PreferenceStore>(*dataFolder_, log_);
+    dataFolder_->WriteInBackground(config_.backgroundWrites);
     assets_ = std::make_unique<Assets>(log_);
     audio_ = AudioDevice::Create(config_.silent, log_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
@@ -60,6 +61,7 @@ Engine::~Engine() {
     while (!objects_.empty()) objects_.pop_back();
     physics_.reset();
     prefs_->FlushAll();  // lazy changes too: this is their last chance
+    dataFolder_->FinishWrites();  // the exit waits for every write handed to the writer
 }
 
 void Engine::RegisterScene(std::string name, SceneBuilder builder) {
@@ -377,6 +379,7 @@ bool Engine::SwitchSceneIfRequested() {
 
 void Engine::Step() {
     ++frame_;
+    dataFolder_->CollectWrites();  // what the writer finished since the last frame: failures are told now
     physics_->Step(kFixedStep);
     physics_->DeliverContacts();
     DispatchButtonPresses(*this);
