@@ -103,9 +103,10 @@ void Engine::LoadSceneNow(std::string_view name) {
         log_.Write("error: scene \"" + sceneName_ + "\": " + e.what());
     }
     EndDeferredCreation();
-    // Textures and sounds that the old scene used and the new one does not are let go.
-    assets_->ReleaseUnused();
-    audio_->ReleaseUnusedClips();
+    // Textures and sounds that the old scene used and the new one does not are let go once the
+    // new scene's start steps have run (at the end of the frame): some objects (the effect
+    // pools) are built there, and letting their art go first would decode it again.
+    releaseUnused_ = true;
 }
 
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
@@ -393,6 +394,11 @@ void Engine::Step() {
         // loads at the end of the next frame: one switch a frame.
         RunPendingStarts();
         DestroyMarked();
+    }
+    if (releaseUnused_) {
+        releaseUnused_ = false;
+        assets_->ReleaseUnused();
+        audio_->ReleaseUnusedClips();
     }
     prefs_->Flush();
 }

@@ -179,6 +179,7 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     bool scenePending_ = false;
+    bool releaseUnused_ = false;  // a scene was loaded: drop the art nothing holds at the frame's end
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> pendingCreate_;  // components made while a builder runs
