@@ -278,6 +278,9 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
     config.dataDir = options.dataDir;
     config.folderLock = session->folderLock_;
     config.seed = options.seed.value_or(ClockSeed());
+    // A win's commit and the preferences are written off the frame (synchronously in the
+    // browser, which has no threads).
+    config.backgroundWrites = true;
     // With --audio-out the sound goes into the file instead of the speakers, headless too.
     config.silent = options.headless || options.mute || audioOut != nullptr;
     const Vec2 size = backend->screenSize();
@@ -398,6 +401,10 @@ bool GameSession::Frame() {
 }
 
 int GameSession::Finish() {
+    // The writes handed over so far are on disk, and any failure among them is logged and
+    // counted, before the state is dumped. (The exit's own saves follow when the engine goes,
+    // which waits for them too.)
+    engine_->dataFolder().FinishWrites();
     if (audioOut_) {
         std::string error;
         if (!audioOut_->Finish(error)) {

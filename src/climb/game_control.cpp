@@ -45,9 +45,9 @@ void GameControl::OnCreate() {
         return;
     }
     SetInstance(this);
-    // The frame rate is capped at 60 by the platform's frame loop.
-    engine().assets().ReleaseUnused();
-    engine().audio().ReleaseUnusedClips();
+    // The frame rate is capped at 60 by the platform's frame loop. The art and sounds the last
+    // scene used and this one does not are let go by the engine once this scene has set up
+    // (letting them go here, before the set-up, would decode the effects' art again).
 }
 
 void GameControl::OnStart() {

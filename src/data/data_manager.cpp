@@ -247,16 +247,17 @@ void DataManager::Save(unsigned files) {
 
 void DataManager::CommitPending() {
     if (pending_ == 0) return;
+    if (!_userData) pending_ &= ~kUserFile;
+    const unsigned sent = pending_;
     std::vector<DataFolder::NamedBytes> files;
     std::string names;
     // Only the files that changed are encoded; the order is fixed, so a commit is the same
     // whatever order the event changed its files in.
     auto add = [&](unsigned bit, const std::string& name, const auto& encode) {
-        if ((pending_ & bit) == 0) return;
+        if ((sent & bit) == 0) return;
         files.push_back({name, encode()});
         names += (names.empty() ? "" : ", ") + name.substr(1);
     };
-    if (!_userData) pending_ &= ~kUserFile;
     add(kUserFile, pathUserData, [&] { return SaveFormat::Encode(*_userData); });
     add(kLevelFile, dataPathLevelData, [&] { return SaveFormat::Encode(listLevelData); });
     add(kCharacterFile, dataPathCharacter, [&] { return SaveFormat::Encode(listCharacterData); });
@@ -264,28 +265,53 @@ void DataManager::CommitPending() {
     // The preferences hold progress too (the best height, the dance party): whatever of them
     // changed goes in the same commit, so a kill can never keep a win and lose its record.
     PreferenceStore& prefs = engine().prefs();
-    const std::optional<std::string> prefsContent = prefs.PendingContent();
-    if (prefsContent)
-        files.push_back({PreferenceStore::kFileName, std::vector<std::uint8_t>(prefsContent->begin(), prefsContent->end())});
-    try {
-        engine().dataFolder().WriteTogether(files);
-        pending_ = 0;
-        if (prefsContent) prefs.MarkWritten();
-    } catch (const StorageError& e) {
-        // A start-up stage reports its own failure and leaves nothing for the next stage, unless
-        // the folder only refuses writes (read-only, full): a first launch there plays on the
-        // fresh content in memory, like any later run in such a folder, rather than stopping
-        // at the boot with nothing said.
-        if (startingUp_ && !FolderRefusesWrites(e.code())) {
+    std::optional<PreferenceStore::Handover> handover = prefs.HandOver();
+    if (handover)
+        files.push_back({PreferenceStore::kFileName,
+                         std::vector<std::uint8_t>(handover->content.begin(), handover->content.end())});
+    if (handover) handover->content.clear();  // the bytes went into the commit
+    if (startingUp_) {
+        // Start-up's saves are written at once: a stage must know whether its file is there.
+        try {
+            engine().dataFolder().WriteTogether(files);
             pending_ = 0;
-            throw;
+            if (handover) prefs.Written();
+        } catch (const StorageError& e) {
+            if (handover) prefs.WriteFailed(*handover);
+            // A start-up stage reports its own failure and leaves nothing for the next stage,
+            // unless the folder only refuses writes (read-only, full): a first launch there plays
+            // on the fresh content in memory, like any later run in such a folder, rather than
+            // stopping at the boot with nothing said.
+            if (!FolderRefusesWrites(e.code())) {
+                pending_ = 0;
+                throw;
+            }
+            SaveFailed(names, e);  // the files stay marked: the next save writes them
         }
-        // The files stay marked: the next save writes them with its own, from memory.
-        ++saveFailures_;
-        saveFailureReason_ = SaveFailureReason(e.code());
-        engine().log().Write("data: could not save " + names + " (" + saveFailureReason_ + "): " + e.what() +
-                             "; playing on, progress is kept in memory");
+        return;
     }
+    // During play the writer takes the commit and the frame goes on; its outcome comes back at
+    // a later frame. A failed commit (and any commit handed over behind it before the failure
+    // was heard, which the writer then fails too) marks its files again: the next save writes
+    // them with its own, from memory.
+    pending_ = 0;
+    engine().dataFolder().Submit(std::move(files), [this, sent, names, handover](const StorageError* error) {
+        PreferenceStore& store = engine().prefs();
+        if (error == nullptr) {
+            if (handover) store.Written();
+            return;
+        }
+        pending_ |= sent;
+        if (handover) store.WriteFailed(*handover);
+        SaveFailed(names, *error);
+    });
+}
+
+void DataManager::SaveFailed(const std::string& names, const StorageError& e) {
+    ++saveFailures_;
+    saveFailureReason_ = SaveFailureReason(e.code());
+    engine().log().Write("data: could not save " + names + " (" + saveFailureReason_ + "): " + e.what() +
+                         "; playing on, progress is kept in memory");
 }
 
 bool DataManager::FolderRefusesWrites(int errorCode) {
@@ -324,11 +350,16 @@ void DataManager::OnTick(float /*dt*/) {
 void DataManager::OnDestroy() {
     holding_ = false;
     CommitPending();
+    // The exit waits for the writer here, while the outcomes can still be heard.
+    engine().dataFolder().FinishWrites();
 }
 
 // A list whose changes are still waiting to be written (the folder refused them) is newer in
-// memory than on disk: a reload keeps it, so the next commit writes a consistent set.
+// memory than on disk: a reload keeps it, so the next commit writes a consistent set. After
+// start-up every write goes from memory, so the lists in memory are what the files hold or
+// newer, and a reload reads nothing (the carousel asks for one at every climb's set-up).
 void DataManager::LoadCharacterData() {
+    if (!startingUp_) return;
     if ((pending_ & kCharacterFile) != 0) return;
     if (!engine().dataFolder().Exists(dataPathCharacter)) return;
     std::string warning;
@@ -336,6 +367,7 @@ void DataManager::LoadCharacterData() {
     LogLoadWarning(engine().log(), dataPathCharacter, warning);
 }
 void DataManager::LoadLevelData() {
+    if (!startingUp_) return;
     if ((pending_ & kLevelFile) != 0) return;
     if (!engine().dataFolder().Exists(dataPathLevelData)) return;
     std::string warning;
@@ -343,6 +375,7 @@ void DataManager::LoadLevelData() {
     LogLoadWarning(engine().log(), dataPathLevelData, warning);
 }
 void DataManager::LoadHeightRecords() {
+    if (!startingUp_) return;
     if ((pending_ & kMilestoneFile) != 0) return;
     if (!engine().dataFolder().Exists(dataPathHeightRecords)) return;
     std::string warning;

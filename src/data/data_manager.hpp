@@ -11,7 +11,9 @@
 // is one atomic replace. LevelWon's saves wait for the LevelEnded of the same climb (and, were
 // it never to come, for the data manager's next frame tick). During play a failed save is
 // logged and play goes on: the changes stay in memory, are written with the next save, and the
-// failure is kept for the notice on screen (saveFailures). At start-up a failed save fails its
+// failure is kept for the notice on screen (saveFailures). During play the commits go to the data
+// folder's writer (off the frame thread where it has one), and a failure is heard at a later
+// frame; the exit (OnDestroy) waits for the writer. At start-up a failed save fails its
 // stage, except where the folder refuses writes as a whole (read-only, full): a first launch
 // there plays on the fresh content in memory, and the notice says why nothing is kept.
 //
@@ -37,6 +39,8 @@
 
 namespace hh {
 
+class StorageError;
+
 class DataManager : public ComponentOf<DataManager>, public StaticInstance<DataManager> {
 public:
     // Start-up failure reasons, word for word.
@@ -57,7 +61,8 @@ public:
 
     // Files. At start-up saves throw hh::StorageError; during play they log a failure instead
     // (see above). List loads throw on a damaged file (the list in memory is then kept) and do
-    // nothing when the file is absent or when the list in memory holds changes not yet written.
+    // nothing when the file is absent, when the list in memory holds changes not yet written,
+    // or after start-up (the lists in memory are then the files' contents or newer).
     void SaveUserData();
     void SaveCharacterData();
     void SaveLevelData();
@@ -151,15 +156,18 @@ private:
     enum SaveFile : unsigned { kUserFile = 1, kLevelFile = 2, kCharacterFile = 4, kMilestoneFile = 8 };
     // Marks `files` as changed and writes them, unless an event holds its saves.
     void Save(unsigned files);
-    // Writes every waiting file as one commit.
+    // Writes every waiting file as one commit: at once during start-up, else through the data
+    // folder's writer.
     void CommitPending();
+    // Counts and logs a failed commit of `names` (for the notice on screen).
+    void SaveFailed(const std::string& names, const StorageError& e);
     std::vector<std::uint8_t> ReadFile(const std::string& name) const;
     // The user record; throws std::logic_error while there is none.
     UserData& User();
     const UserData& User() const;
 
     std::optional<UserData> _userData;
-    unsigned pending_ = 0;     // SaveFile bits changed in memory and not yet on disk
+    unsigned pending_ = 0;     // SaveFile bits changed in memory and not yet handed to the writer
     bool holding_ = false;     // an event is under way: its saves wait for its end
     bool startingUp_ = false;  // InitializeDataManager is running: saves throw
     int saveFailures_ = 0;

@@ -63,7 +63,7 @@ constexpr int kMinWindow = 9;
 // Where hidden pieces wait (outside the view), as the climber's own highlight does.
 constexpr Vec2 kParked = PlayerPhysicsControl::kParkedLight;
 
-std::string Art(const char* name) { return AssetPath(std::string("art/png/") + name + ".png"); }
+std::string Art(const char* name) { return ArtPath(name); }
 
 float TriggerRadius(const SceneObject* o) {
     const CircleCollider* c = o != nullptr ? o->GetComponent<CircleCollider>() : nullptr;

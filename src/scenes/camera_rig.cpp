@@ -55,7 +55,7 @@ constexpr float kWallSectionCentre = 20.0f;
 // The weathers sit on the camera, so they fill the view wherever it is.
 constexpr float kViewTop = 9.2f;  // a little above the top edge of a 540x960 view
 
-std::string Art(const std::string& name) { return AssetPath("art/png/" + name + ".png"); }
+std::string Art(const std::string& name) { return ArtPath(name); }
 
 SceneObject& BuildCounter(Engine& engine, int index, const std::array<std::shared_ptr<Sprite>, 10>& digits) {
     SceneObject& counter = engine.CreateObject("Counter " + std::to_string(index));

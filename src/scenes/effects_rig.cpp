@@ -111,7 +111,7 @@ constexpr std::array<Burst, 6> kWinBursts = {{
 constexpr int kWinParticlesPerBurst = 2;
 constexpr float kWinDuration = 0.1f;  // one cycle: the burst at its start, then nothing
 
-std::string Art(const std::string& name) { return AssetPath("art/png/" + name + ".png"); }
+std::string Art(const std::string& name) { return ArtPath(name); }
 
 SceneObject& AddPiece(Engine& engine, SceneObject& root, const char* name, const char* art, float gravityScale,
                       float drag, float angularDrag) {

@@ -67,7 +67,7 @@ constexpr unsigned kGroundColor = 0x4a3b2f;
 constexpr float kArtPixelsPerUnit = 128.0f;
 constexpr const char* kHoldArt[] = {"hold_1", "hold_2", "hold_3", "hold_4", "hold_5", "hold_6"};
 
-std::string Art(const char* name) { return AssetPath(std::string("art/png/") + name + ".png"); }
+std::string Art(const char* name) { return ArtPath(name); }
 
 SpriteRenderer& Renderer(SceneObject& o) { return *o.GetComponent<SpriteRenderer>(); }
 

@@ -34,7 +34,7 @@ Rect FaceOf(Vec2 size) {
 }  // namespace
 
 std::shared_ptr<Sprite> UiArt(Engine& e, const std::string& name) {
-    return e.assets().LoadSprite(AssetPath("art/png/" + name + ".png"));
+    return e.assets().LoadSprite(ArtPath(name));
 }
 
 Button& AddButton(Engine& e, const std::string& name, SceneObject* parent, Rect rect, const std::string& art,

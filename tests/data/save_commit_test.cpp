@@ -5,6 +5,9 @@
 // temporary files that killed writes leave behind, of the game's own names only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -76,6 +80,11 @@ DataFolder::WriteHook AtStep(int at, std::function<void()> act, int* steps = nul
         if (steps != nullptr) *steps = *n;
         if (*n == at) act();
     };
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 struct SaveCommit : DataFixture {
@@ -144,45 +153,54 @@ TEST_F(SaveCommit, AKillOrAFailureAtEveryStepLeavesTheStateBeforeOrAfter) {
         };
         for (int at = 1; at <= steps; ++at) {
             const std::string point = std::to_string(&event - kEvents) + "-" + std::to_string(at);
-            // Killed: a child process dies at this step without any clean-up, then the game
-            // starts again on what it left.
-            Launch(event);
-            ASSERT_EQ(Snapshot(dir.path()), before);
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                engine->dataFolder().SetWriteHook(AtStep(at, [] { ::raise(SIGKILL); }));
-                event.run(*dm);
-                ::_exit(0);
-            }
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step " << at;
-            Start();
-            Boot();
-            EXPECT_TRUE(dm->validSetup);
-            check(dir.path(), "kill-" + point);
-            ++tried;
+            // Both ways the game writes: on the writer's thread, and synchronously (the browser).
+            for (const bool background : {true, false}) {
+                const std::string how = background ? "-writer" : "";
+                // Killed: a child process dies at this step without any clean-up, then the game
+                // starts again on what it left.
+                Launch(event);
+                ASSERT_EQ(Snapshot(dir.path()), before);
+                const pid_t pid = ::fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    // The writer's thread is started in the child: a fork keeps no other thread.
+                    engine->dataFolder().WriteInBackground(background);
+                    engine->dataFolder().SetWriteHook(AtStep(at, [] { ::raise(SIGKILL); }));
+                    event.run(*dm);
+                    engine->dataFolder().FinishWrites();
+                    ::_exit(0);
+                }
+                int status = 0;
+                ::waitpid(pid, &status, 0);
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step " << at << how;
+                Start();
+                Boot();
+                EXPECT_TRUE(dm->validSetup);
+                check(dir.path(), "kill-" + point + how);
+                ++tried;
 
-            // Failed: the write throws at this step; the game plays on with the event in
-            // memory. A power cut right then leaves the folder as it is: copy it and start
-            // there. The game itself writes the changes at its next save (here, at exit).
-            Launch(event);
-            engine->dataFolder().SetWriteHook(AtStep(at, [] { throw StorageError("injected fault", EIO); }));
-            event.run(*dm);
-            EXPECT_EQ(dm->saveFailures(), 1) << "step " << at;
-            TempDir cut;
-            fs::copy(dir.path(), cut.path(), fs::copy_options::recursive);
-            {
-                Engine again(QuietConfig(cut.path()));
-                DataManager& data = again.CreateObject("Data").AddComponent<DataManager>();
-                data.InitializeDataManager();
-                EXPECT_TRUE(data.validSetup);
+                // Failed: the write throws at this step; the game plays on with the event in
+                // memory. A power cut right then leaves the folder as it is: copy it and start
+                // there. The game itself writes the changes at its next save (here, at exit).
+                Launch(event);
+                engine->dataFolder().WriteInBackground(background);
+                engine->dataFolder().SetWriteHook(AtStep(at, [] { throw StorageError("injected fault", EIO); }));
+                event.run(*dm);
+                engine->dataFolder().FinishWrites();
+                EXPECT_EQ(dm->saveFailures(), 1) << "step " << at << how;
+                TempDir cut;
+                fs::copy(dir.path(), cut.path(), fs::copy_options::recursive);
+                {
+                    Engine again(QuietConfig(cut.path()));
+                    DataManager& data = again.CreateObject("Data").AddComponent<DataManager>();
+                    data.InitializeDataManager();
+                    EXPECT_TRUE(data.validSetup);
+                }
+                check(cut.path(), "fail-" + point + how);
+                Start();
+                EXPECT_EQ(Snapshot(dir.path()), after) << "the changes kept in memory are written at the next save";
+                ++tried;
             }
-            check(cut.path(), "fail-" + point);
-            Start();
-            EXPECT_EQ(Snapshot(dir.path()), after) << "the changes kept in memory are written at the next save";
-            ++tried;
         }
     }
     std::printf("[ commit   ] %d kill and fault points tried: %d left the state before, %d the state after\n", tried,
@@ -233,9 +251,18 @@ TEST(SaveCommitBinary, TheGameKilledAtEveryRenameAndSyncOfAWinLeavesTheStateBefo
     ASSERT_EQ(climb(whole.path() + "/d", "", &trace), 0);
     const Files after = snapshot(whole.path() + "/d");
     ASSERT_TRUE(SaveFormat::DecodeLevels(after.at("/zlev.dat"))[0].levelWon) << "the built-in player won level 0";
+    // strace counts a fault's `when` per thread, and the saves are written on the writer's
+    // thread: the k-th call is the k-th of the thread that makes the most (the writer's; the
+    // frame thread's one rename, the log's rotation at start, comes before any of them and is
+    // where k = 1 stops the game).
     auto count = [&](const std::string& call) {
+        std::map<std::string, int> perThread;
+        for (size_t at = trace.find(" " + call + "("); at != std::string::npos; at = trace.find(" " + call + "(", at + 1)) {
+            const size_t line = trace.rfind('\n', at) + 1;  // npos + 1 == 0 on the first line
+            ++perThread[trace.substr(line, at - line)];
+        }
         int n = 0;
-        for (size_t at = trace.find(" " + call + "("); at != std::string::npos; at = trace.find(" " + call + "(", at + 1)) ++n;
+        for (const auto& [thread, calls] : perThread) n = std::max(n, calls);
         return n;
     };
     int tried = 0, leftBefore = 0, keptWins = 0;
@@ -312,6 +339,28 @@ TEST_F(SaveCommit, AWinWithoutItsLevelEndedIsWrittenAtTheNextFrame) {
     engine->Step();
     EXPECT_TRUE(SaveFormat::DecodeLevels(Bytes("/zlev.dat"))[0].levelWon);
     EXPECT_EQ(SaveFormat::DecodeUserData(Bytes("/zmain.dat")).selectedLevel, 1);
+}
+
+// The game's end waits for the writer: a win handed over to a slow disk is on disk once the
+// engine is gone, and its commit was not written on the frame thread.
+TEST_F(SaveCommit, TheEndOfTheGameWaitsForTheWriter) {
+    Boot();
+    engine->dataFolder().WriteInBackground(true);
+    const std::thread::id frameThread = std::this_thread::get_id();
+    std::atomic<int> onFrameThread{0};
+    engine->dataFolder().SetWriteHook([&](DataFolder::WriteStage) {
+        onFrameThread += std::this_thread::get_id() == frameThread ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a slow disk
+    });
+    dm->LevelWon();
+    dm->LevelEnded(12.0f);
+    EXPECT_TRUE(engine->dataFolder().WritesBusy()) << "the frame goes on while the writer works";
+    dm = nullptr;
+    engine.reset();
+    EXPECT_EQ(onFrameThread.load(), 0);
+    EXPECT_TRUE(SaveFormat::DecodeLevels(ReadBytes(dir.File("zlev.dat")))[0].levelWon);
+    EXPECT_EQ(SaveFormat::DecodeUserData(ReadBytes(dir.File("zmain.dat"))).selectedLevel, 1);
+    EXPECT_EQ(Leftovers(dir.path()), std::vector<std::string>{});
 }
 
 TEST_F(SaveCommit, TheNextStartRemovesStaleTemporaryFilesOfTheGamesOwnNames) {

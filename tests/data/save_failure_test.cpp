@@ -28,16 +28,22 @@ TEST(SaveFailure, TheClimbIsSetUpAndPlayedAndANoticeSaysWhyThenGoes) {
     struct Case {
         int error;
         const char* notice;
-    } cases[] = {{EROFS, "Progress can't be saved: read-only folder"}, {ENOSPC, "Progress can't be saved: disk full"}};
+        bool background;  // the game's writer thread; else the synchronous writes of the browser
+    } cases[] = {{EROFS, "Progress can't be saved: read-only folder", false},
+                 {ENOSPC, "Progress can't be saved: disk full", false},
+                 {EROFS, "Progress can't be saved: read-only folder", true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.notice);
+        SCOPED_TRACE(std::string(c.notice) + (c.background ? ", writer thread" : ""));
         ClimbScene t;
+        t.engine.dataFolder().WriteInBackground(c.background);
         const std::string saved = ReadFile(t.dir.File("zmain.dat"));
         // From here on every write fails as the folder's file system would make it fail.
         t.engine.dataFolder().SetWriteHook([&](DataFolder::WriteStage s) {
             if (s == DataFolder::WriteStage::CreateTemp) throw StorageError("simulated", c.error);
         });
         t.PlayLevel(1);  // a fresh set-up, whose first act is a save
+        t.engine.dataFolder().WaitForWriter();
+        t.Run(1);  // the writer's outcome is heard at the start of a frame
         ASSERT_NE(GameControl::instance, nullptr);
         EXPECT_EQ(t.gc().currentLevel, 1);
         EXPECT_TRUE(t.gc().playerActive->activeSelf()) << "the climb was set up";
@@ -54,9 +60,15 @@ TEST(SaveFailure, TheClimbIsSetUpAndPlayedAndANoticeSaysWhyThenGoes) {
         // A few seconds on the notice has faded and gone; a later failure does not bring it back.
         t.Run(5 * 60);
         EXPECT_FALSE(notice->box->activeInHierarchy());
+        const int failures = t.data().saveFailures();
         t.data().SetCurrentCharacter(0);
+        t.engine.dataFolder().WaitForWriter();
+        if (c.background) {
+            EXPECT_EQ(t.data().saveFailures(), failures) << "a failure is heard on the frame thread only";
+        }
         t.Run(2);
         EXPECT_FALSE(notice->box->activeInHierarchy());
+        EXPECT_EQ(t.data().saveFailures(), failures + 1);
         EXPECT_GE(t.data().saveFailures(), 2);
         // Nothing on disk changed, and nothing was left half-written.
         EXPECT_EQ(ReadFile(t.dir.File("zmain.dat")), saved);

@@ -50,9 +50,26 @@ const std::string& AssetRoot() {
 }
 
 std::string AssetPath(std::string_view relative) {
-    std::string path = AssetRoot();
+    // One allocation: a scene load asks for a path per sprite, hundreds of them (copying the
+    // root and then appending would grow the string a second time).
+    const std::string& root = AssetRoot();
+    std::string path;
+    path.reserve(root.size() + 1 + relative.size());
+    path += root;
     path += '/';
     path += relative;
+    return path;
+}
+
+std::string ArtPath(std::string_view name) {
+    constexpr std::string_view kFolder = "/art/png/", kExtension = ".png";
+    const std::string& root = AssetRoot();
+    std::string path;
+    path.reserve(root.size() + kFolder.size() + name.size() + kExtension.size());
+    path += root;
+    path += kFolder;
+    path += name;
+    path += kExtension;
     return path;
 }
 

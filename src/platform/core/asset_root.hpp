@@ -22,6 +22,9 @@ const std::string& AssetRoot();
 // A file under the asset folder: `relative` is written without a leading separator, for
 // example "art/png/wall_tile.png".
 std::string AssetPath(std::string_view relative);
+// A PNG of the art folder by its name: ArtPath("wall_tile") is AssetPath("art/png/wall_tile.png"),
+// made in one allocation (a scene asks for hundreds).
+std::string ArtPath(std::string_view name);
 
 // One line naming every place that was searched when no asset folder was found; nothing
 // when there is one.

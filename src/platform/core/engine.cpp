@@ -37,6 +37,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     dataFolder_->SetLog(&log_);
     dataFolder_->Recover({PreferenceStore::kFileName});
     prefs_ = std::make_unique<PreferenceStore>(*dataFolder_, log_);
+    dataFolder_->WriteInBackground(config_.backgroundWrites);
     assets_ = std::make_unique<Assets>(log_);
     audio_ = AudioDevice::Create(config_.silent, log_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
@@ -60,6 +61,7 @@ Engine::~Engine() {
     while (!objects_.empty()) objects_.pop_back();
     physics_.reset();
     prefs_->FlushAll();  // lazy changes too: this is their last chance
+    dataFolder_->FinishWrites();  // the exit waits for every write handed to the writer
 }
 
 void Engine::RegisterScene(std::string name, SceneBuilder builder) {
@@ -101,9 +103,10 @@ void Engine::LoadSceneNow(std::string_view name) {
         log_.Write("error: scene \"" + sceneName_ + "\": " + e.what());
     }
     EndDeferredCreation();
-    // Textures and sounds that the old scene used and the new one does not are let go.
-    assets_->ReleaseUnused();
-    audio_->ReleaseUnusedClips();
+    // Textures and sounds that the old scene used and the new one does not are let go once the
+    // new scene's start steps have run (at the end of the frame): some objects (the effect
+    // pools) are built there, and letting their art go first would decode it again.
+    releaseUnused_ = true;
 }
 
 SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
@@ -377,6 +380,7 @@ bool Engine::SwitchSceneIfRequested() {
 
 void Engine::Step() {
     ++frame_;
+    dataFolder_->CollectWrites();  // what the writer finished since the last frame: failures are told now
     physics_->Step(kFixedStep);
     physics_->DeliverContacts();
     DispatchButtonPresses(*this);
@@ -390,6 +394,11 @@ void Engine::Step() {
         // loads at the end of the next frame: one switch a frame.
         RunPendingStarts();
         DestroyMarked();
+    }
+    if (releaseUnused_) {
+        releaseUnused_ = false;
+        assets_->ReleaseUnused();
+        audio_->ReleaseUnusedClips();
     }
     prefs_->Flush();
 }

@@ -38,6 +38,10 @@ struct EngineConfig {
     int width = 540;          // screen size in pixels
     int height = 960;
     bool echoLog = true;      // copy log lines to standard error
+    // The data folder's writes during play (the saves' commits, the preferences) run on a
+    // writer thread of their own, off the frame (the game sets this; tests and benchmarks may).
+    // Their outcomes are heard at the start of a later frame; the engine's end waits for them.
+    bool backgroundWrites = false;
     // The data folder's lock when the caller took it already (GameSession does, before the
     // window opens); without one the engine takes its own. Either way it is held for the
     // engine's whole life.
@@ -175,6 +179,7 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     bool scenePending_ = false;
+    bool releaseUnused_ = false;  // a scene was loaded: drop the art nothing holds at the frame's end
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> pendingCreate_;  // components made while a builder runs

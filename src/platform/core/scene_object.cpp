@@ -143,7 +143,11 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     if (parent_) parent_->ForgetTransformListeners();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        // As for components: one allocation for a parent's first few children.
+        if (parent_->children_.capacity() == 0) parent_->children_.reserve(4);
+        parent_->children_.push_back(this);
+    }
     if (parent_) parent_->ForgetTransformListeners();
     if (keepWorld) {
         if (parent_) {
@@ -167,6 +171,9 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     c.index_ = static_cast<int>(components_.size());
     c.created_ = false;
     c.started_ = false;
+    // Most objects carry one to four components: room for four at the first saves the
+    // vector's growing twice more (a scene load attaches hundreds).
+    if (components_.capacity() == 0) components_.reserve(4);
     components_.push_back(std::move(component));
     ForgetTransformListeners();
     engine_->OnComponentAttached(c);

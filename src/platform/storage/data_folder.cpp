@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.hpp"
+#include "platform/storage/save_writer.hpp"
 
 namespace hh {
 
@@ -24,6 +25,17 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<std::uint64_t> completedWrites{0};
+
+// While the writer's thread runs a commit, the lines it has to log go here and reach the log on
+// the frame thread (the log is the frame thread's alone).
+thread_local std::vector<std::string>* tNotes = nullptr;
+
+struct NotesTo {
+    explicit NotesTo(std::vector<std::string>& notes) { tNotes = &notes; }
+    ~NotesTo() { tNotes = nullptr; }
+    NotesTo(const NotesTo&) = delete;
+    NotesTo& operator=(const NotesTo&) = delete;
+};
 
 // The error of the last failed call, with errno kept as its code.
 StorageError Failure(const std::string& what) {
@@ -107,7 +119,39 @@ DataFolder::DataFolder(std::string path) : path_(std::move(path)) {
     while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
     std::error_code ec;
     fs::create_directories(path_, ec);
+    WriteInBackground(false);
 }
+
+DataFolder::~DataFolder() = default;
+
+void DataFolder::WriteInBackground(bool on) {
+    if (writer_) writer_->Finish();
+    writer_ = std::make_unique<SaveWriter>(on, [this](const std::string& line) { Note(line); });
+}
+
+bool DataFolder::writesInBackground() const { return writer_->background(); }
+
+void DataFolder::WaitForWriter() const { writer_->WaitIdle(); }
+
+void DataFolder::SetWriteHook(WriteHook hook) {
+    WaitForWriter();  // the writer's thread calls the hook
+    hook_ = std::move(hook);
+}
+
+void DataFolder::Submit(std::vector<NamedBytes> files, WriteDone done) const {
+    writer_->Submit(
+        [this, files = std::move(files)](std::vector<std::string>& notes) {
+            const NotesTo to(notes);
+            WriteTogetherNow(files);
+        },
+        std::move(done));
+}
+
+void DataFolder::CollectWrites() const { writer_->Collect(); }
+
+void DataFolder::FinishWrites() const { writer_->Finish(); }
+
+bool DataFolder::WritesBusy() const { return writer_->Busy(); }
 
 std::string DataFolder::DefaultPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -145,6 +189,12 @@ bool DataFolder::Exists(std::string_view name) const {
 
 std::optional<std::vector<std::uint8_t>> DataFolder::Read(std::string_view name, std::string* error,
                                                           std::size_t maxBytes) const {
+    WaitForWriter();  // never a file the writer is replacing
+    return ReadNow(name, error, maxBytes);
+}
+
+std::optional<std::vector<std::uint8_t>> DataFolder::ReadNow(std::string_view name, std::string* error,
+                                                             std::size_t maxBytes) const {
     const std::string full = FullPath(name);
     auto fail = [&](const std::string& why) -> std::optional<std::vector<std::uint8_t>> {
         if (error != nullptr) *error = full + ": " + why;
@@ -181,6 +231,10 @@ std::optional<std::vector<std::uint8_t>> DataFolder::Read(std::string_view name,
 std::uint64_t DataFolder::CompletedWrites() { return completedWrites.load(); }
 
 void DataFolder::Note(const std::string& line) const {
+    if (tNotes != nullptr) {
+        tNotes->push_back(line);
+        return;
+    }
     if (log_ != nullptr) log_->Write("storage: " + line);
 }
 
@@ -245,6 +299,16 @@ void DataFolder::WriteAtomic(std::string_view name, const std::vector<std::uint8
 }
 
 void DataFolder::WriteAtomic(std::string_view name, std::string_view bytes) const {
+    WaitForWriter();
+    WriteAtomicNow(name, bytes);
+}
+
+void DataFolder::WriteTogether(const std::vector<NamedBytes>& files) const {
+    WaitForWriter();
+    WriteTogetherNow(files);
+}
+
+void DataFolder::WriteAtomicNow(std::string_view name, std::string_view bytes) const {
     // A commit left half done by an earlier failure is finished first: writing one of its
     // files now and completing the commit later would put its older bytes back.
     FinishCommit();
@@ -252,10 +316,10 @@ void DataFolder::WriteAtomic(std::string_view name, std::string_view bytes) cons
     ++completedWrites;
 }
 
-void DataFolder::WriteTogether(const std::vector<NamedBytes>& files) const {
+void DataFolder::WriteTogetherNow(const std::vector<NamedBytes>& files) const {
     if (files.empty()) return;
     if (files.size() == 1) {
-        WriteAtomic(files[0].name, files[0].bytes);
+        WriteAtomicNow(files[0].name, AsText(files[0].bytes));
         return;
     }
     FinishCommit();
@@ -302,7 +366,7 @@ void DataFolder::WriteTogether(const std::vector<NamedBytes>& files) const {
 
 void DataFolder::FinishCommit() const {
     if (!Exists(kCommitRecord)) return;
-    const auto bytes = Read(kCommitRecord, nullptr, kMaxRecordBytes);
+    const auto bytes = ReadNow(kCommitRecord, nullptr, kMaxRecordBytes);
     const auto entries = bytes ? ParseRecord(*bytes) : std::nullopt;
     if (!entries) {
         // Only a whole record is ever renamed into place, so this one is not ours (or was
@@ -314,7 +378,7 @@ void DataFolder::FinishCommit() const {
     auto whole = [&](const std::string& name, const RecordEntry& e) {
         // Nothing longer than the record says is read: a whole file has exactly that size.
         if (e.size > kMaxReadBytes) return false;
-        const auto got = Read(name, nullptr, static_cast<std::size_t>(e.size));
+        const auto got = ReadNow(name, nullptr, static_cast<std::size_t>(e.size));
         return got && got->size() == e.size && HashOf(AsText(*got)) == e.hash;
     };
     std::vector<bool> waiting;
@@ -350,6 +414,7 @@ void DataFolder::FinishCommit() const {
 }
 
 void DataFolder::Recover(std::initializer_list<std::string_view> ownNames) const {
+    WaitForWriter();
     if (!Usable()) return;
     try {
         FinishCommit();
@@ -362,9 +427,10 @@ void DataFolder::Recover(std::initializer_list<std::string_view> ownNames) const
 }
 
 int DataFolder::RemoveStaleTemps(std::initializer_list<std::string_view> names) const {
+    WaitForWriter();  // its temporary files are not stale
     // The files of a commit that is still to be completed are not stale.
     std::vector<std::string> waiting;
-    if (const auto bytes = Exists(kCommitRecord) ? Read(kCommitRecord, nullptr, kMaxRecordBytes) : std::nullopt)
+    if (const auto bytes = Exists(kCommitRecord) ? ReadNow(kCommitRecord, nullptr, kMaxRecordBytes) : std::nullopt)
         if (const auto entries = ParseRecord(*bytes))
             for (const RecordEntry& e : *entries) waiting.push_back(e.temp.substr(1));
     int removed = 0;
@@ -384,6 +450,7 @@ int DataFolder::RemoveStaleTemps(std::initializer_list<std::string_view> names) 
 }
 
 bool DataFolder::Rename(std::string_view name, std::string_view newName) const {
+    WaitForWriter();
     return std::rename(FullPath(name).c_str(), FullPath(newName).c_str()) == 0;
 }
 

@@ -11,12 +11,19 @@
 // files are all either still waiting in their temporary file or already in place, and discards
 // any other. So after a kill at any moment the files show all of the old contents or all of
 // the new ones.
+//
+// Submit hands a commit to the folder's SaveWriter instead: with WriteInBackground on, its
+// writes and fsyncs run on the writer's thread while the frame goes on, in the order the commits
+// were handed over. Everything else that touches the files (Read, WriteAtomic, WriteTogether,
+// Rename, Recover, a new write hook) first waits for the writer to be done, so nothing reads a
+// file the writer is replacing and no write overtakes an earlier one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +33,7 @@
 namespace hh {
 
 class Log;
+class SaveWriter;
 
 // Raised when a file cannot be created, written or replaced. `code()` is the errno behind it
 // (EROFS, ENOSPC, ...), 0 when there is none.
@@ -56,8 +64,12 @@ public:
         std::vector<std::uint8_t> bytes;
     };
 
-    // `path` is created (with its parents) if missing. No trailing separator is kept.
+    // `path` is created (with its parents) if missing. No trailing separator is kept. Writes
+    // are synchronous until WriteInBackground.
     explicit DataFolder(std::string path);
+    ~DataFolder();
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
 
     // The default: $XDG_DATA_HOME/handhold, else $HOME/.local/share/handhold, else ./handhold-data.
     static std::string DefaultPath();
@@ -101,6 +113,25 @@ public:
     // files, and the commit is completed by the next write or the next start (Recover).
     void WriteTogether(const std::vector<NamedBytes>& files) const;
 
+    // Hands `files` over to the writer as one commit (WriteTogether's rules). `done` runs on
+    // this thread with the outcome (nullptr, or the error WriteTogether would have thrown):
+    // at once when the writer is synchronous, else at a later CollectWrites or FinishWrites.
+    using WriteDone = std::function<void(const StorageError* error)>;
+    void Submit(std::vector<NamedBytes> files, WriteDone done) const;
+    // Runs the done callbacks of the commits the writer has finished, in order; never waits.
+    void CollectWrites() const;
+    // Waits for every commit handed over, then collects. The exit's last word.
+    void FinishWrites() const;
+    // True while a commit handed over is not finished.
+    bool WritesBusy() const;
+    // Waits for the writer to finish what it was handed, without hearing the outcomes (they
+    // come with the next CollectWrites). A no-op on the writer's own thread.
+    void WaitForWriter() const;
+    // Gives the writer a thread of its own (where there are threads): Submit then returns at
+    // once. Waits for the writer first.
+    void WriteInBackground(bool on);
+    bool writesInBackground() const;
+
     // Start-up, before anything reads a file: completes or discards an interrupted
     // WriteTogether and removes stale temporary files of the record and of `ownNames`. Each
     // thing done is logged (when a log is attached) in one line. Only the holder of the
@@ -120,7 +151,8 @@ public:
     // later write or Recover completed.
     static std::uint64_t CompletedWrites();
 
-    void SetWriteHook(WriteHook hook) { hook_ = std::move(hook); }
+    // The hook runs where the write runs: on the writer's thread for a commit handed over.
+    void SetWriteHook(WriteHook hook);
     // Where Recover and an in-run completion write their lines; none by default.
     void SetLog(Log* log) { log_ = log; }
 
@@ -128,6 +160,11 @@ private:
     void Hook(WriteStage stage) const {
         if (hook_) hook_(stage);
     }
+    // WriteAtomic and WriteTogether as the writer runs them (no wait for the writer).
+    void WriteAtomicNow(std::string_view name, std::string_view bytes) const;
+    void WriteTogetherNow(const std::vector<NamedBytes>& files) const;
+    // Read without the wait for the writer.
+    std::optional<std::vector<std::uint8_t>> ReadNow(std::string_view name, std::string* error, std::size_t maxBytes) const;
     // WriteAtomic without finishing an earlier commit first.
     void ReplaceFile(std::string_view name, std::string_view bytes) const;
     // Writes and syncs a fresh temporary file beside `name`; returns its name ("/x.tmp-AbC123").
@@ -141,6 +178,8 @@ private:
     std::string path_;
     WriteHook hook_;
     Log* log_ = nullptr;
+    // Last, so that it goes first: its thread ends before the folder's other members.
+    std::unique_ptr<SaveWriter> writer_;
 };
 
 }  // namespace hh

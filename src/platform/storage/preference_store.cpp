@@ -204,26 +204,36 @@ std::string PreferenceStore::Content() const {
     return doc.dump(2) + "\n";
 }
 
-std::optional<std::string> PreferenceStore::PendingContent() const {
+std::optional<PreferenceStore::Handover> PreferenceStore::HandOver() {
     if (!(dirty_ || lazyPending_) || readFailed_) return std::nullopt;
-    return Content();
-}
-
-void PreferenceStore::MarkWritten() {
+    Handover h{Content(), dirty_, lazyPending_};
     dirty_ = false;
     lazyPending_ = false;
-    failureLogged_ = false;
+    return h;
+}
+
+void PreferenceStore::Written() { failureLogged_ = false; }
+
+void PreferenceStore::WriteFailed(const Handover& handover) {
+    dirty_ = dirty_ || handover.dirty;
+    lazyPending_ = lazyPending_ || handover.lazy;
 }
 
 void PreferenceStore::Flush() {
     if (!dirty_ || readFailed_) return;
-    try {
-        folder_.WriteAtomic(kFileName, Content());
-        MarkWritten();
-    } catch (const std::exception& e) {
-        if (!failureLogged_) log_.Write(std::string("prefs: could not save preferences: ") + e.what());
-        failureLogged_ = true;  // one line per run of failures, not one per frame
-    }
+    std::optional<Handover> h = HandOver();
+    std::string content = std::move(h->content);
+    h->content.clear();
+    folder_.Submit({{kFileName, std::vector<std::uint8_t>(content.begin(), content.end())}},
+                   [this, handover = *h](const StorageError* error) {
+                       if (error == nullptr) {
+                           Written();
+                           return;
+                       }
+                       WriteFailed(handover);
+                       if (!failureLogged_) log_.Write(std::string("prefs: could not save preferences: ") + error->what());
+                       failureLogged_ = true;  // one line per run of failures, not one per frame
+                   });
 }
 
 }  // namespace hh

@@ -61,19 +61,26 @@ public:
     // A lazy change is waiting for FlushAll (or for the next durable change).
     bool lazyPending() const { return lazyPending_; }
 
-    // Writes the file if a durable change is waiting (lazy ones go along with it). A failed
-    // write is logged and retried at the next flush; it never throws.
+    // Writes the file if a durable change is waiting (lazy ones go along with it), through the
+    // data folder's writer: on disk at once when it is synchronous, else soon after. A failed
+    // write is logged (when the writer reports it) and retried at the next flush; it never
+    // throws.
     void Flush();
     // Writes the file if any change is waiting, lazy ones included.
     void FlushAll();
 
     // For a caller that writes the file within a commit of its own (the data manager puts a
     // win's best height and dance party in the same commit as the save files): the file's new
-    // content when any change is waiting, nothing when none is or the file must be left alone.
-    // After the commit, MarkWritten says the content given out is on disk; no change may come
-    // in between.
-    std::optional<std::string> PendingContent() const;
-    void MarkWritten();
+    // content when any change is waiting, nothing when none is or the file must be left alone. The changes count as written from here; when the commit
+    // fails, WriteFailed with the same hand-over makes them wait again as they did.
+    struct Handover {
+        std::string content;
+        bool dirty = false;  // a durable change was waiting
+        bool lazy = false;   // a lazy one was
+    };
+    std::optional<Handover> HandOver();
+    void Written();
+    void WriteFailed(const Handover& handover);
 
 private:
     void Load();
