@@ -23,6 +23,7 @@ public:
     bool SaveScreenshot(const std::string& path, std::string* error) override;
     Vec2 screenSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     bool headless() const override { return true; }
+    const Renderer::Stats* drawStats() const override { return renderer_ ? &renderer_->stats() : nullptr; }
 
     HeadlessBackend(int width, int height, SDL_Surface* surface, SDL_Renderer* renderer);
 

@@ -116,11 +116,57 @@ void Renderer::AddQuad(const SDL_FRect& dst, SDL_FPoint centre, float degrees, i
 }
 
 void Renderer::FlushQuads(SDL_Texture* texture) {
-    if (!indices_.empty())
-        SDL_RenderGeometry(sdl_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+    if (!indices_.empty()) SubmitGeometry(texture);
     vertices_.clear();
     indices_.clear();
+}
+
+double Renderer::Covered(const SDL_FRect& r) const {
+    const float w = std::min(r.x + r.w, clip_.x + clip_.w) - std::max(r.x, clip_.x);
+    const float h = std::min(r.y + r.h, clip_.y + clip_.h) - std::max(r.y, clip_.y);
+    return w > 0.0f && h > 0.0f ? static_cast<double>(w) * h : 0.0;
+}
+
+void Renderer::SubmitCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+    stats_.pixels += Covered(dst);
+    ++stats_.calls;
+    SDL_RenderCopyF(sdl_, texture, src, &dst);
+}
+
+void Renderer::SubmitFill(const SDL_FRect& dst) {
+    stats_.pixels += Covered(dst);
+    ++stats_.calls;
+    SDL_RenderFillRectF(sdl_, &dst);
+}
+
+void Renderer::SubmitClear() {
+    // A clear ignores the clip: the whole screen.
+    stats_.pixels += static_cast<double>(outW_) * outH_;
+    ++stats_.calls;
+    SDL_RenderClear(sdl_);
+}
+
+void Renderer::SubmitGeometry(SDL_Texture* texture) {
+    // Each triangle by its area; one wholly outside the clip counts nothing.
+    for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
+        const SDL_FPoint a = vertices_[static_cast<size_t>(indices_[i])].position;
+        const SDL_FPoint b = vertices_[static_cast<size_t>(indices_[i + 1])].position;
+        const SDL_FPoint c = vertices_[static_cast<size_t>(indices_[i + 2])].position;
+        const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+        const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+        if (Covered({x0, y0, x1 - x0, y1 - y0}) <= 0.0) continue;
+        stats_.pixels += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
+    ++stats_.calls;
+    SDL_RenderGeometry(sdl_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+}
+
+void Renderer::SetClip(const SDL_Rect* clip) {
+    clip_ = clip != nullptr ? Rect{static_cast<float>(clip->x), static_cast<float>(clip->y), static_cast<float>(clip->w),
+                                   static_cast<float>(clip->h)}
+                            : Rect{0.0f, 0.0f, static_cast<float>(outW_), static_cast<float>(outH_)};
+    SDL_RenderSetClipRect(sdl_, clip);
 }
 
 Renderer::~Renderer() {
@@ -192,13 +238,13 @@ void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& 
                     SDL_SetTextureBlendMode(target, mode);
                     const SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                                        static_cast<float>(h)};
-                    SDL_RenderCopyF(sdl_, target, &whole, &at);
+                    SubmitCopy(target, &whole, at);
                     return;
                 }
             }
         }
     }
-    SDL_RenderCopyF(sdl_, texture, src, &dst);
+    SubmitCopy(texture, src, dst);
 }
 
 SDL_Texture* Renderer::DotTexture() {
@@ -231,6 +277,10 @@ void Renderer::Draw(Engine& engine) {
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     outW_ = w;
     outH_ = h;
+    stats_ = Stats{};
+    stats_.screenW = w;
+    stats_.screenH = h;
+    clip_ = {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
     const float fw = static_cast<float>(w);
     const float fh = static_cast<float>(h);
 
@@ -238,7 +288,7 @@ void Renderer::Draw(Engine& engine) {
     const Color bg = camera != nullptr ? camera->backgroundColor : Color::Black();
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderClear(sdl_);
+    SubmitClear();
 
     if (camera != nullptr) {
         const View view{camera->object().position(), camera->PixelsPerUnit({fw, fh}), fw, fh};
@@ -250,10 +300,11 @@ void Renderer::Draw(Engine& engine) {
             constexpr float kBarShade = 0.35f;
             const SDL_Rect inside{(w - column) / 2, 0, column, h};
             SDL_SetRenderDrawColor(sdl_, Byte(bg.r * kBarShade), Byte(bg.g * kBarShade), Byte(bg.b * kBarShade), 255);
-            SDL_RenderClear(sdl_);
+            SubmitClear();
             SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-            SDL_RenderFillRect(sdl_, &inside);
-            SDL_RenderSetClipRect(sdl_, &inside);
+            SubmitFill({static_cast<float>(inside.x), static_cast<float>(inside.y), static_cast<float>(inside.w),
+                        static_cast<float>(inside.h)});
+            SetClip(&inside);
         }
         CollectWorld(engine, *camera);
         for (const Item& item : items_) {
@@ -261,7 +312,7 @@ void Renderer::Draw(Engine& engine) {
             if (item.particles != nullptr) DrawParticles(*item.particles, view);
         }
         items_.clear();
-        if (boxed) SDL_RenderSetClipRect(sdl_, nullptr);
+        if (boxed) SetClip(nullptr);
     }
     DrawUi(engine, fw, fh);
 }
@@ -406,7 +457,7 @@ void Renderer::DrawParticles(const ParticleEffect& p, const View& view) {
         const float d = p.ParticleSize(i) * view.pixelsPerUnit;
         Tint(texture, p.ParticleColor(i));
         const SDL_FRect dst{at.x - d * 0.5f, at.y - d * 0.5f, d, d};
-        SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+        SubmitCopy(texture, nullptr, dst);
     }
 }
 
@@ -438,12 +489,12 @@ void Renderer::DrawUi(Engine& engine, float w, float h) {
             if (image != nullptr) {
                 if (SDL_Texture* t = image->TextureFor(sdl_, alive_)) {
                     Prepare(t, *image, color);
-                    SDL_RenderCopyF(sdl_, t, nullptr, &dst);
+                    SubmitCopy(t, nullptr, dst);
                 }
             } else if (color.a > 0.0f) {
                 SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-                SDL_RenderFillRectF(sdl_, &dst);
+                SubmitFill(dst);
             }
         }
     }
@@ -529,11 +580,11 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
         for (int k = 0; k < n; ++k) {
             const float* off = outline ? kOutline[k] : kShadow[k];
             const SDL_FRect o{dst.x + off[0] * d, dst.y + off[1] * d, dst.w, dst.h};
-            SDL_RenderCopyF(sdl_, t, nullptr, &o);
+            SubmitCopy(t, nullptr, o);
         }
     }
     Tint(t, Times(label.color, shade));
-    SDL_RenderCopyF(sdl_, t, nullptr, &dst);
+    SubmitCopy(t, nullptr, dst);
 }
 
 }  // namespace hh

@@ -6,6 +6,7 @@
 // darker), and over it the frame of the button that has a controller's focus. Without a camera
 // only the UI is drawn, on black.
 // Steady-state frames allocate nothing: the draw list is reused.
+// stats() tells what the last frame submitted to SDL: its draw calls and the pixels they cover.
 #pragma once
 
 #include <memory>
@@ -41,6 +42,17 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     void Draw(Engine& engine);
+
+    // What the last Draw submitted. `pixels`: the sum of the on-screen areas (within the clip in
+    // force) of every clear, fill and copy, and of every triangle by its area, in pixels: the
+    // rasteriser's work. Divided by the screen's area it is how many screens were covered.
+    struct Stats {
+        double pixels = 0;
+        int calls = 0;  // clears, fills, copies and geometry batches
+        int screenW = 0, screenH = 0;
+        double screens() const { return screenW > 0 && screenH > 0 ? pixels / (double(screenW) * screenH) : 0.0; }
+    };
+    const Stats& stats() const { return stats_; }
 
 private:
     struct Item {
@@ -82,6 +94,14 @@ private:
     static constexpr size_t kQuadBatch = 512;
     // SDL_RenderCopyF, with the tint and blending already set on `texture` (`src` nullptr: all).
     void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst);
+    // The SDL calls that draw, each counted in stats_.
+    void SubmitCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst);
+    void SubmitFill(const SDL_FRect& dst);
+    void SubmitClear();
+    void SubmitGeometry(SDL_Texture* texture);
+    void SetClip(const SDL_Rect* clip);
+    // The area of `r` on the screen and inside the clip in force, pixels.
+    double Covered(const SDL_FRect& r) const;
     // A render target of that pixel format, at least w x h, kept from frame to frame; nullptr
     // when SDL cannot make one or it would be too large to keep. `use` tells apart copies that
     // differ in blending or in whether they tint: one target each, so that SDL need not work
@@ -103,6 +123,8 @@ private:
     bool fontErrorLogged_ = false;
     bool software_ = false;  // SDL's software renderer (headless, or a window without a GPU)
     int outW_ = 0, outH_ = 0;  // output size of the frame being drawn, pixels
+    Rect clip_;  // the clip in force, SDL pixels (the whole screen when none)
+    Stats stats_;
     std::vector<Stretch> stretches_;
 };
 
