@@ -51,6 +51,8 @@ public:
     virtual bool headless() const = 0;
     // What the last Draw submitted (draw calls, pixels covered); nullptr when nothing draws.
     virtual const Renderer::Stats* drawStats() const { return nullptr; }
+    // The renderer that draws the frames, for tests and benches; nullptr when nothing draws.
+    virtual Renderer* renderer() { return nullptr; }
 
     // A desktop window's placement now, to be remembered; nothing for a backend that has none
     // of its own (headless, the browser's canvas).

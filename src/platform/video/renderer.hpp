@@ -7,9 +7,17 @@
 // only the UI is drawn, on black.
 // Steady-state frames allocate nothing: the draw list is reused.
 // stats() tells what the last frame submitted to SDL: its draw calls and the pixels they cover.
+// What cannot show is not submitted: before drawing, the frame is planned from the top down.
+// Whatever lies wholly off the screen (or outside the view's column) is left out; so is whatever
+// lies wholly inside a "cover", a pixel rect that something later in the order is known to set
+// without looking at what is under it (an opaque image copied straight with no alpha tint: the
+// wall's tiles, the side posts, the backdrop; the opaque middle of a UI panel's image). The clear
+// is left out when a cover spans the screen, and a straight copy partly under a cover is drawn
+// only round it, where that is exact (SDL's clip). The pixels are the same as drawing it all.
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -29,6 +37,7 @@ class Component;
 class Engine;
 class FontCache;
 class ParticleEffect;
+class Sprite;
 class SpriteRenderer;
 class TextLabel;
 class TextureHandle;
@@ -53,6 +62,8 @@ public:
         double screens() const { return screenW > 0 && screenH > 0 ? pixels / (double(screenW) * screenH) : 0.0; }
     };
     const Stats& stats() const { return stats_; }
+    // Off: everything is submitted, hidden or not (the same pixels; for tests and comparisons).
+    void SetSkipHidden(bool on) { skipHidden_ = on; }
 
 private:
     struct Item {
@@ -62,6 +73,33 @@ private:
         int index;  // component index on its object
         const SpriteRenderer* sprite;
         const ParticleEffect* particles;
+        int covers = 0;     // the covers over it: covers_[0, covers)
+        bool skip = false;  // nothing of it can show
+    };
+    // Whole pixels, SDL's orientation, half-open: [x0, x1) x [y0, y1).
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+        bool Inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+    };
+    // A cover: `box`, or for a tiled area the pixels of runs_[xr, xr + xn) across and
+    // runs_[yr, yr + yn) down within it (the seams between runs show what is under).
+    struct Cover {
+        Box box;
+        int xr = 0, xn = 0, yr = 0, yn = 0;
+    };
+    struct UiItem {
+        const UiElement* element;
+        const Button* owner;  // the pressed button it is drawn with, or nullptr
+        int covers = 0;
+        bool skip = false;
+    };
+    // The opaque middle of a UI image (texels), found once per image.
+    struct Core {
+        std::weak_ptr<const void> sprite;
+        const Sprite* key;
+        int x0, y0, x1, y1;
     };
     // The world-to-pixel mapping of this frame (SDL pixels: y down).
     struct View {
@@ -74,10 +112,30 @@ private:
     };
 
     void CollectWorld(const Engine& engine, const Camera& camera);
+    // The plan: UI and world items from the top down, each marked hidden or given the covers
+    // over it, and covers_ filled. `area`: the pixels the world may draw in.
+    void PlanUi(const Engine& engine, float w, float h);
+    void PlanWorld(const View& view, Box area);
+    // Pixels `r` may touch, and pixels a copy to `r` surely sets, by this renderer's rules.
+    Box Touched(const SDL_FRect& r) const;
+    Box Set(const SDL_FRect& r) const;
+    // True when `b` is off the clip in force, or inside one of covers_[0, coverEnd_).
+    bool Hidden(const Box& b) const;
+    // Pixels the queued vertices from `first` on may touch.
+    Box VerticesBox(size_t first) const;
+    void AddCover(const Box& b, int xr = 0, int xn = 0, int yr = 0, int yn = 0);
+    bool InCover(const Box& b, const Cover& c) const;
+    // The texels of `sprite` that are all opaque, a rect about its middle (empty when none).
+    Box OpaqueCore(const std::shared_ptr<Sprite>& sprite);
+    // A copy of `texture`, drawn only outside the biggest cover over it when that is exact.
+    void CopyAround(SDL_Texture* texture, const SDL_FRect& dst, bool exactClip);
     void DrawSprite(const SpriteRenderer& r, const View& view);
     void DrawTiled(const SpriteRenderer& r, const View& view, SDL_Texture* texture);
     void DrawParticles(const ParticleEffect& p, const View& view);
     void DrawUi(Engine& engine, float w, float h);
+    // The tiles of a tiled renderer that can be on screen, and where each is drawn.
+    struct Tiles;
+    bool LayOut(const SpriteRenderer& r, const View& view, Tiles* t) const;
     // `pressedOwner`: the pressed button the label lies on (drawn smaller and darker with it).
     void DrawText(Engine& engine, const TextLabel& label, float w, float h, const Button* pressedOwner);
     // The focus frame round `button` (screen pixels, bottom-left origin): a bright rounded ring
@@ -125,6 +183,12 @@ private:
     int outW_ = 0, outH_ = 0;  // output size of the frame being drawn, pixels
     Rect clip_;  // the clip in force, SDL pixels (the whole screen when none)
     Stats stats_;
+    bool skipHidden_ = true;
+    std::vector<Cover> covers_;  // from the top down
+    std::vector<std::pair<int, int>> runs_;  // the tiled covers' runs of pixels, [first, second)
+    int coverEnd_ = 0;          // the covers over what is being drawn
+    std::vector<UiItem> ui_;
+    std::vector<Core> cores_;
     std::vector<Stretch> stretches_;
 };
 
