@@ -99,6 +99,18 @@ struct Renderer::Tiles {
         const int sw = std::max(1, static_cast<int>(std::lround(tw / tile.x * static_cast<float>(sprite.width()))));
         const int sh = std::max(1, static_cast<int>(std::lround(th / tile.y * static_cast<float>(sprite.height()))));
         *src = SDL_Rect{fx ? sprite.width() - sw : 0, fy ? 0 : sprite.height() - sh, sw, sh};
+        if (copies) {
+            // Whole-pixel edges, each the floor of its own edge's pixel position: a tile ends
+            // exactly where the next begins. (Rounding x, y, w and h apart, as a copy to a float
+            // rect is on SDL's software renderer, opens 1-pixel seams between tiles.)
+            const float left = pos.x + origin.x + static_cast<float>(i) * tile.x;
+            const float bottom = pos.y + origin.y + static_cast<float>(j) * tile.y;
+            const Vec2 a = view.ToPixels({left, bottom + th});
+            const Vec2 b = view.ToPixels({left + tw, bottom});
+            const float x0 = std::floor(a.x), y0 = std::floor(a.y);
+            *dst = SDL_FRect{x0, y0, std::floor(b.x) - x0, std::floor(b.y) - y0};
+            return;
+        }
         const Vec2 centre = origin + Vec2{static_cast<float>(i) * tile.x + tw * 0.5f, static_cast<float>(j) * tile.y + th * 0.5f};
         const Vec2 at = view.ToPixels(pos + Rotate(centre, rot));
         const float dw = tw * view.pixelsPerUnit, dh = th * view.pixelsPerUnit;
@@ -374,9 +386,7 @@ void Renderer::Draw(Engine& engine) {
         const SDL_Rect inside{(w - column) / 2, 0, column, h};
         CollectWorld(engine, *camera);
         PlanWorld(view, boxed ? Box{inside.x, 0, inside.x + inside.w, h} : screen);
-        // The clear shows nowhere when a cover spans the screen.
-        const bool covered = !boxed && std::any_of(covers_.begin(), covers_.end(), [&](const Cover& c) { return InCover(screen, c); });
-        if (!covered) SubmitClear();
+        if (!boxed) ClearAround(screen);
         if (boxed) {
             constexpr float kBarShade = 0.35f;
             SDL_SetRenderDrawColor(sdl_, Byte(bg.r * kBarShade), Byte(bg.g * kBarShade), Byte(bg.b * kBarShade), 255);
@@ -396,6 +406,31 @@ void Renderer::Draw(Engine& engine) {
         if (boxed) SetClip(nullptr);
     }
     DrawUi(engine, fw, fh);
+    coverEnd_ = 0;
+}
+
+void Renderer::ClearAround(const Box& screen) {
+    // The background shows only outside the covers: filled in the bands round the biggest solid
+    // one, each band left out when another cover hides it, instead of cleared everywhere. A fill
+    // of whole pixels with no blending sets the same pixels as the clear.
+    const Cover* biggest = nullptr;
+    for (const Cover& c : covers_)
+        if (c.xn <= 1 && c.yn <= 1 && (biggest == nullptr || c.box.area() > biggest->box.area())) biggest = &c;
+    if (!skipHidden_ || biggest == nullptr) {
+        SubmitClear();
+        return;
+    }
+    const Box c = biggest->box;  // within the screen (AddCover)
+    const Box bands[4] = {{screen.x0, screen.y0, screen.x1, c.y0},
+                          {screen.x0, c.y1, screen.x1, screen.y1},
+                          {screen.x0, c.y0, c.x0, c.y1},
+                          {c.x1, c.y0, screen.x1, c.y1}};
+    coverEnd_ = static_cast<int>(covers_.size());
+    for (const Box& band : bands) {
+        if (Hidden(band)) continue;
+        SubmitFill({static_cast<float>(band.x0), static_cast<float>(band.y0), static_cast<float>(band.x1 - band.x0),
+                    static_cast<float>(band.y1 - band.y0)});
+    }
     coverEnd_ = 0;
 }
 
@@ -556,34 +591,45 @@ void Renderer::PlanUi(const Engine& engine, float w, float h) {
         for (int i = 0; i < o->componentCount(); ++i) {
             const auto* e = dynamic_cast<const UiElement*>(&o->component(i));
             if (e == nullptr || !e->enabled()) continue;
-            if (dynamic_cast<const Panel*>(e) == nullptr && dynamic_cast<const Button*>(e) == nullptr &&
-                dynamic_cast<const TextLabel*>(e) == nullptr)
+            UiItem item{};
+            item.element = e;
+            const std::shared_ptr<Sprite>* image = nullptr;
+            if (const auto* panel = dynamic_cast<const Panel*>(e)) {
+                image = &panel->sprite;
+                item.color = panel->color;
+            } else if (const auto* button = dynamic_cast<const Button*>(e)) {
+                item.button = button;
+                image = &button->image();
+                item.color = button->drawColor();
+            } else if (const auto* label = dynamic_cast<const TextLabel*>(e)) {
+                item.label = label;
+            } else {
                 continue;
-            ui_.push_back({e, PressedOwner(*e)});
+            }
+            item.owner = PressedOwner(*e);
+            if (item.owner != nullptr) item.color = Times(item.color, item.owner->pressedTint);
+            item.image = image;
+            const SDL_FRect dst = ToSdl(PressedRect(e->ScreenRect(w, h), item.owner, w, h), h);
+            item.x = dst.x;
+            item.y = dst.y;
+            item.w = dst.w;
+            item.h = dst.h;
+            ui_.push_back(item);
         }
     }
     for (auto it = ui_.rbegin(); it != ui_.rend(); ++it) {
         UiItem& item = *it;
         item.covers = static_cast<int>(covers_.size());
-        const std::shared_ptr<Sprite>* image = nullptr;
-        Color color;
-        if (const auto* panel = dynamic_cast<const Panel*>(item.element)) {
-            image = &panel->sprite;
-            color = panel->color;
-        } else if (const auto* button = dynamic_cast<const Button*>(item.element)) {
-            image = &button->image();
-            color = button->drawColor();
-        } else {
-            continue;  // text: drawn, and hides nothing
-        }
-        if (item.owner != nullptr) color = Times(color, item.owner->pressedTint);
-        const SDL_FRect dst = ToSdl(PressedRect(item.element->ScreenRect(w, h), item.owner, w, h), h);
+        if (item.label != nullptr) continue;  // text: drawn, and hides nothing
+        const Color color = item.color;
+        const SDL_FRect dst{item.x, item.y, item.w, item.h};
         coverEnd_ = item.covers;
         if (Hidden(Touched(dst))) {
             item.skip = true;
             continue;
         }
         if (Byte(color.a) != 255) continue;
+        const std::shared_ptr<Sprite>* image = item.image;
         if (*image == nullptr) {
             AddCover(Set(dst));  // a fill of an opaque colour
             continue;
@@ -849,26 +895,16 @@ void Renderer::DrawParticles(const ParticleEffect& p, const View& view) {
 void Renderer::DrawUi(Engine& engine, float w, float h) {
     const Button* focused = nullptr;
     for (const UiItem& item : ui_) {
-        const UiElement* e = item.element;
-        const Button* owner = item.owner;
-        if (const auto* button = dynamic_cast<const Button*>(e); button != nullptr && button->focused()) focused = button;
+        if (item.button != nullptr && item.button->focused()) focused = item.button;
         if (item.skip) continue;
         coverEnd_ = item.covers;
-        const SDL_FRect dst = ToSdl(PressedRect(e->ScreenRect(w, h), owner, w, h), h);
-        const Sprite* image = nullptr;
-        Color color;
-        if (const auto* panel = dynamic_cast<const Panel*>(e)) {
-            image = panel->sprite.get();
-            color = panel->color;
-        } else if (const auto* button = dynamic_cast<const Button*>(e)) {
-            image = button->image().get();
-            color = button->drawColor();
-        } else if (const auto* label = dynamic_cast<const TextLabel*>(e)) {
-            DrawText(engine, *label, w, h, owner);
+        if (item.label != nullptr) {
+            DrawText(engine, *item.label, w, h, item.owner);
             continue;
         }
-        if (owner != nullptr) color = Times(color, owner->pressedTint);
-        if (image != nullptr) {
+        const SDL_FRect dst{item.x, item.y, item.w, item.h};
+        const Color color = item.color;
+        if (const Sprite* image = item.image->get()) {
             if (SDL_Texture* t = image->TextureFor(sdl_, alive_)) {
                 Prepare(t, *image, color);
                 SubmitCopy(t, nullptr, dst);

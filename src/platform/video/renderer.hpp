@@ -12,8 +12,10 @@
 // lies wholly inside a "cover", a pixel rect that something later in the order is known to set
 // without looking at what is under it (an opaque image copied straight with no alpha tint: the
 // wall's tiles, the side posts, the backdrop; the opaque middle of a UI panel's image). The clear
-// is left out when a cover spans the screen, and a straight copy partly under a cover is drawn
-// only round it, where that is exact (SDL's clip). The pixels are the same as drawing it all.
+// becomes fills round the biggest cover, and a straight copy partly under a cover is drawn only
+// round it, where that is exact (SDL's clip). The pixels are the same as drawing it all.
+// A tiled renderer's straight tiles have whole-pixel edges shared with their neighbours, so a
+// tiled wall has no seams and is one cover.
 #pragma once
 
 #include <memory>
@@ -89,9 +91,15 @@ private:
         Box box;
         int xr = 0, xn = 0, yr = 0, yn = 0;
     };
+    // One UI element as planned: what it is and where it goes, found once per frame.
     struct UiItem {
-        const UiElement* element;
-        const Button* owner;  // the pressed button it is drawn with, or nullptr
+        const UiElement* element = nullptr;
+        const Button* owner = nullptr;    // the pressed button it is drawn with, or nullptr
+        const Button* button = nullptr;   // the element as a button, or nullptr
+        const TextLabel* label = nullptr;  // the element as a text label, or nullptr
+        const std::shared_ptr<Sprite>* image = nullptr;  // a panel's or button's (text: nullptr)
+        Color color;                 // with the pressed button's tint
+        float x = 0, y = 0, w = 0, h = 0;  // the rect it is drawn to, SDL pixels
         int covers = 0;
         bool skip = false;
     };
@@ -116,6 +124,8 @@ private:
     // over it, and covers_ filled. `area`: the pixels the world may draw in.
     void PlanUi(const Engine& engine, float w, float h);
     void PlanWorld(const View& view, Box area);
+    // The clear, or fills of the background colour where no cover lies over the screen.
+    void ClearAround(const Box& screen);
     // Pixels `r` may touch, and pixels a copy to `r` surely sets, by this renderer's rules.
     Box Touched(const SDL_FRect& r) const;
     Box Set(const SDL_FRect& r) const;

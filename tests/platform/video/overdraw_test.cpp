@@ -15,6 +15,7 @@
 #include "platform/video/particle_effect.hpp"
 #include "platform/video/sprite.hpp"
 #include "platform/video/sprite_renderer.hpp"
+#include "support/png_image.hpp"
 #include "support/scene_test.hpp"
 
 namespace hh {
@@ -45,12 +46,13 @@ struct Fixture {
         r.sortingLayerName = layer;
         return r;
     }
-    std::string Shot(bool skipHidden) {
+    std::string Shot(bool skipHidden, test::Image* image = nullptr) {
         backend->renderer()->SetSkipHidden(skipHidden);
         backend->Draw(engine);
         const std::string path = dir.File(skipHidden ? "skip.png" : "all.png");
         std::string error;
         EXPECT_TRUE(backend->SaveScreenshot(path, &error)) << error;
+        if (image != nullptr) *image = test::ReadPng(path);
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
@@ -88,6 +90,35 @@ TEST(OverdrawTest, SkippingWhatIsHiddenKeepsEveryPixel) {
     EXPECT_LT(f.backend->drawStats()->pixels, allPixels * 0.8);
 }
 
+TEST(OverdrawTest, TiledWallHasNoSeams) {
+    // Tiles 1.37 units (131.52 px) square of one colour, the camera off whole pixels, on a red
+    // backdrop: no red pixel may show anywhere inside the wall, at any of these zooms.
+    for (const float size : {5.0f, 4.3f, 7.77f}) {
+        Fixture f;
+        Camera::Main(f.engine)->orthographicSize = size;
+        f.Box({0.0f, 0.0f}, {40.0f, 40.0f}, 0xFF0000, "Back");
+        auto tile = Sprite::FromPixels(2, 2, {0x204060FF, 0x204060FF, 0x204060FF, 0x204060FF}, 2.0f / 1.37f);
+        auto& wall = *f.engine.CreateSpriteObject("wall", tile).GetComponent<SpriteRenderer>();
+        wall.drawMode = SpriteDrawMode::Tiled;
+        wall.SetSize({4.1f, 30.0f});
+        wall.sortingLayerName = "Wall";
+        f.engine.Step();
+        test::Image image;
+        f.Shot(true, &image);
+        ASSERT_EQ(image.w, 540);
+        // The wall spans x in [-2.05, 2.05] units: the pixels well inside it.
+        const float ppu = 480.0f / size;
+        const int x0 = static_cast<int>(270.0f + (-2.05f - 0.0137f) * ppu) + 2;
+        const int x1 = static_cast<int>(270.0f + (2.05f - 0.0137f) * ppu) - 2;
+        int red = 0;
+        for (int y = 0; y < image.h; ++y)
+            for (int x = x0; x < x1; ++x) red += image.At(x, y) == 0xFF0000 ? 1 : 0;
+        EXPECT_EQ(red, 0) << "seams at camera size " << size;
+        // One cover: the backdrop is drawn only beside the wall, the clear not at all.
+        EXPECT_LT(f.backend->drawStats()->screens(), 1.05) << size;
+    }
+}
+
 TEST(OverdrawTest, CountsTheOnScreenAreaOfWhatIsSubmitted) {
     Fixture f;
     Camera::Main(f.engine)->object().SetPosition({0.0f, 0.0f});  // whole pixels
@@ -102,8 +133,9 @@ TEST(OverdrawTest, CountsTheOnScreenAreaOfWhatIsSubmitted) {
     f.Box({0.0f, 30.0f}, {1.0f, 1.0f}, 0x0000FF, "Front");    // wholly off: not submitted
     f.engine.Step();
     f.Shot(true);
-    EXPECT_DOUBLE_EQ(f.backend->drawStats()->pixels, screen + 192.0 * 96.0 + 48.0 * 96.0);
-    EXPECT_EQ(f.backend->drawStats()->calls, 3);
+    // The background is filled in four bands round the biggest opaque box, not cleared under it.
+    EXPECT_DOUBLE_EQ(f.backend->drawStats()->pixels, screen + 48.0 * 96.0);
+    EXPECT_EQ(f.backend->drawStats()->calls, 4 + 2);
 
     // A box over the whole screen: the clear under it is left out, and the box is drawn round
     // the opaque boxes on it (in bands about the biggest).
