@@ -829,7 +829,11 @@ void Renderer::DrawSprite(const SpriteRenderer& r, const View& view) {
         const bool crosses = dst.x < 0.0f || dst.y < 0.0f || dst.x + dst.w > static_cast<float>(outW_) ||
                              dst.y + dst.h > static_cast<float>(outH_);
         const bool unscaled = static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th;
-        CopyAround(texture, dst, !software_ || crosses || unscaled);
+        // A blended copy is drawn whole there: SDL's blend of a clipped span can round otherwise
+        // than the same span of the whole copy (seen at the edge of a faded cloud).
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_GetTextureBlendMode(texture, &mode);
+        CopyAround(texture, dst, !software_ || (mode == SDL_BLENDMODE_NONE && (crosses || unscaled)));
         return;
     }
     // Turned or mirrored: two triangles, drawn in place (a turned copy would make a new turned
