@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/math.hpp"
+#include "platform/video/renderer.hpp"
 
 struct SDL_Renderer;
 
@@ -48,6 +49,10 @@ public:
     virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
     virtual Vec2 screenSize() const = 0;
     virtual bool headless() const = 0;
+    // What the last Draw submitted (draw calls, pixels covered); nullptr when nothing draws.
+    virtual const Renderer::Stats* drawStats() const { return nullptr; }
+    // The renderer that draws the frames, for tests and benches; nullptr when nothing draws.
+    virtual Renderer* renderer() { return nullptr; }
 
     // A desktop window's placement now, to be remembered; nothing for a backend that has none
     // of its own (headless, the browser's canvas).

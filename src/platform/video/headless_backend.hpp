@@ -23,6 +23,8 @@ public:
     bool SaveScreenshot(const std::string& path, std::string* error) override;
     Vec2 screenSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     bool headless() const override { return true; }
+    const Renderer::Stats* drawStats() const override { return renderer_ ? &renderer_->stats() : nullptr; }
+    Renderer* renderer() override { return renderer_.get(); }
 
     HeadlessBackend(int width, int height, SDL_Surface* surface, SDL_Renderer* renderer);
 

@@ -78,12 +78,92 @@ Rect PressedRect(Rect r, const Button* owner, float w, float h) {
     return {cx + (r.x - cx) * k, cy + (r.y - cy) * k, r.w * k, r.h * k};
 }
 
+// Covers smaller than this many pixels are not kept: they hide little and cost a test each.
+constexpr long long kMinCover = 32 * 32;
+constexpr size_t kMaxCovers = 48;
+
 }  // namespace
+
+struct Renderer::Tiles {
+    Vec2 area, tile, origin, pos;
+    float rot = 0.0f;
+    bool fx = false, fy = false;
+    int i0 = 0, i1 = -1, j0 = 0, j1 = -1;
+    int flip = 0;
+    bool copies = false;  // straight and unmirrored: the tiles are copies, not triangles
+    // Tile (i, j): the part of the image and where it goes on screen.
+    void At(const Sprite& sprite, const View& view, int i, int j, SDL_Rect* src, SDL_FRect* dst) const {
+        const float tw = std::min(tile.x, area.x - static_cast<float>(i) * tile.x);
+        const float th = std::min(tile.y, area.y - static_cast<float>(j) * tile.y);
+        // A partial tile shows the part of the image nearest the area's lower-left corner.
+        const int sw = std::max(1, static_cast<int>(std::lround(tw / tile.x * static_cast<float>(sprite.width()))));
+        const int sh = std::max(1, static_cast<int>(std::lround(th / tile.y * static_cast<float>(sprite.height()))));
+        *src = SDL_Rect{fx ? sprite.width() - sw : 0, fy ? 0 : sprite.height() - sh, sw, sh};
+        if (copies) {
+            // Whole-pixel edges, each the floor of its own edge's pixel position: a tile ends
+            // exactly where the next begins. (Rounding x, y, w and h apart, as a copy to a float
+            // rect is on SDL's software renderer, opens 1-pixel seams between tiles.)
+            const float left = pos.x + origin.x + static_cast<float>(i) * tile.x;
+            const float bottom = pos.y + origin.y + static_cast<float>(j) * tile.y;
+            const Vec2 a = view.ToPixels({left, bottom + th});
+            const Vec2 b = view.ToPixels({left + tw, bottom});
+            const float x0 = std::floor(a.x), y0 = std::floor(a.y);
+            *dst = SDL_FRect{x0, y0, std::floor(b.x) - x0, std::floor(b.y) - y0};
+            return;
+        }
+        const Vec2 centre = origin + Vec2{static_cast<float>(i) * tile.x + tw * 0.5f, static_cast<float>(j) * tile.y + th * 0.5f};
+        const Vec2 at = view.ToPixels(pos + Rotate(centre, rot));
+        const float dw = tw * view.pixelsPerUnit, dh = th * view.pixelsPerUnit;
+        *dst = SDL_FRect{at.x - dw * 0.5f, at.y - dh * 0.5f, dw, dh};
+    }
+};
+
+bool Renderer::LayOut(const SpriteRenderer& r, const View& view, Tiles* t) const {
+    const Sprite& sprite = *r.sprite();
+    const SceneObject& o = r.object();
+    const Vec2 scale = o.lossyScale();
+    t->fx = r.flipX != (scale.x < 0.0f);
+    t->fy = r.flipY != (scale.y < 0.0f);
+    Vec2 pivot = sprite.pivot();
+    if (t->fx) pivot.x = 1.0f - pivot.x;
+    if (t->fy) pivot.y = 1.0f - pivot.y;
+    // Everything below in the object's frame, scaled, in world units: the area, one tile.
+    t->area = {std::fabs(r.size().x * scale.x), std::fabs(r.size().y * scale.y)};
+    t->tile = {std::fabs(sprite.worldSize().x * scale.x), std::fabs(sprite.worldSize().y * scale.y)};
+    if (t->area.x <= 0.0f || t->area.y <= 0.0f || t->tile.x <= 0.0f || t->tile.y <= 0.0f) return false;
+    t->origin = {-pivot.x * t->area.x, -pivot.y * t->area.y};  // lower-left corner of the area
+    t->pos = o.position();
+    t->rot = o.rotation();
+
+    // Only the tiles that can be on screen: the screen's corners in area coordinates.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    const float hw = view.w * 0.5f / view.pixelsPerUnit, hh = view.h * 0.5f / view.pixelsPerUnit;
+    const Vec2 corners[4] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+    for (const Vec2 c : corners) {
+        const Vec2 local = Rotate(view.centre + c - t->pos, -t->rot) - t->origin;
+        minX = std::min(minX, local.x);
+        maxX = std::max(maxX, local.x);
+        minY = std::min(minY, local.y);
+        maxY = std::max(maxY, local.y);
+    }
+    const int nx = static_cast<int>(std::ceil(t->area.x / t->tile.x - 1e-4f));
+    const int ny = static_cast<int>(std::ceil(t->area.y / t->tile.y - 1e-4f));
+    t->i0 = std::max(0, static_cast<int>(std::floor(minX / t->tile.x)));
+    t->i1 = std::min(nx - 1, static_cast<int>(std::floor(maxX / t->tile.x)));
+    t->j0 = std::max(0, static_cast<int>(std::floor(minY / t->tile.y)));
+    t->j1 = std::min(ny - 1, static_cast<int>(std::floor(maxY / t->tile.y)));
+    t->flip = (t->fx ? SDL_FLIP_HORIZONTAL : 0) | (t->fy ? SDL_FLIP_VERTICAL : 0);
+    t->copies = t->flip == 0 && NoTurn(t->rot);
+    return true;
+}
 
 Renderer::Renderer(SDL_Renderer* renderer)
     : sdl_(renderer), alive_(std::make_shared<int>(0)), fonts_(std::make_unique<FontCache>()),
       dot_(std::make_unique<TextureHandle>()) {
     items_.reserve(512);
+    covers_.reserve(kMaxCovers);
+    runs_.reserve(256);
+    ui_.reserve(256);
     vertices_.reserve(4 * kQuadBatch);
     indices_.reserve(6 * kQuadBatch);
     stretches_.reserve(4);
@@ -116,11 +196,57 @@ void Renderer::AddQuad(const SDL_FRect& dst, SDL_FPoint centre, float degrees, i
 }
 
 void Renderer::FlushQuads(SDL_Texture* texture) {
-    if (!indices_.empty())
-        SDL_RenderGeometry(sdl_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+    if (!indices_.empty()) SubmitGeometry(texture);
     vertices_.clear();
     indices_.clear();
+}
+
+double Renderer::Covered(const SDL_FRect& r) const {
+    const float w = std::min(r.x + r.w, clip_.x + clip_.w) - std::max(r.x, clip_.x);
+    const float h = std::min(r.y + r.h, clip_.y + clip_.h) - std::max(r.y, clip_.y);
+    return w > 0.0f && h > 0.0f ? static_cast<double>(w) * h : 0.0;
+}
+
+void Renderer::SubmitCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+    stats_.pixels += Covered(dst);
+    ++stats_.calls;
+    SDL_RenderCopyF(sdl_, texture, src, &dst);
+}
+
+void Renderer::SubmitFill(const SDL_FRect& dst) {
+    stats_.pixels += Covered(dst);
+    ++stats_.calls;
+    SDL_RenderFillRectF(sdl_, &dst);
+}
+
+void Renderer::SubmitClear() {
+    // A clear ignores the clip: the whole screen.
+    stats_.pixels += static_cast<double>(outW_) * outH_;
+    ++stats_.calls;
+    SDL_RenderClear(sdl_);
+}
+
+void Renderer::SubmitGeometry(SDL_Texture* texture) {
+    // Each triangle by its area; one wholly outside the clip counts nothing.
+    for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
+        const SDL_FPoint a = vertices_[static_cast<size_t>(indices_[i])].position;
+        const SDL_FPoint b = vertices_[static_cast<size_t>(indices_[i + 1])].position;
+        const SDL_FPoint c = vertices_[static_cast<size_t>(indices_[i + 2])].position;
+        const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+        const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+        if (Covered({x0, y0, x1 - x0, y1 - y0}) <= 0.0) continue;
+        stats_.pixels += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
+    ++stats_.calls;
+    SDL_RenderGeometry(sdl_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+}
+
+void Renderer::SetClip(const SDL_Rect* clip) {
+    clip_ = clip != nullptr ? Rect{static_cast<float>(clip->x), static_cast<float>(clip->y), static_cast<float>(clip->w),
+                                   static_cast<float>(clip->h)}
+                            : Rect{0.0f, 0.0f, static_cast<float>(outW_), static_cast<float>(outH_)};
+    SDL_RenderSetClipRect(sdl_, clip);
 }
 
 Renderer::~Renderer() {
@@ -192,13 +318,13 @@ void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& 
                     SDL_SetTextureBlendMode(target, mode);
                     const SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                                        static_cast<float>(h)};
-                    SDL_RenderCopyF(sdl_, target, &whole, &at);
+                    SubmitCopy(target, &whole, at);
                     return;
                 }
             }
         }
     }
-    SDL_RenderCopyF(sdl_, texture, src, &dst);
+    SubmitCopy(texture, src, dst);
 }
 
 SDL_Texture* Renderer::DotTexture() {
@@ -231,39 +357,420 @@ void Renderer::Draw(Engine& engine) {
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     outW_ = w;
     outH_ = h;
+    stats_ = Stats{};
+    stats_.screenW = w;
+    stats_.screenH = h;
+    clip_ = {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
     const float fw = static_cast<float>(w);
     const float fh = static_cast<float>(h);
+    const Box screen{0, 0, w, h};
+
+    covers_.clear();
+    runs_.clear();
+    coverEnd_ = 0;
+    PlanUi(engine, fw, fh);
 
     const Camera* camera = Camera::Main(engine);
     const Color bg = camera != nullptr ? camera->backgroundColor : Color::Black();
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderClear(sdl_);
 
-    if (camera != nullptr) {
+    if (camera == nullptr) {
+        SubmitClear();
+    } else {
         const View view{camera->object().position(), camera->PixelsPerUnit({fw, fh}), fw, fh};
         // A view narrower than the screen (Camera::maxAspect) is a centred column: the world is
         // drawn inside it only, with bars of the background colour, darkened, beside it.
         const int column = static_cast<int>(std::lround(camera->ViewSize({fw, fh}).x * view.pixelsPerUnit));
         const bool boxed = column < w;
+        const SDL_Rect inside{(w - column) / 2, 0, column, h};
+        CollectWorld(engine, *camera);
+        PlanWorld(view, boxed ? Box{inside.x, 0, inside.x + inside.w, h} : screen);
+        if (!boxed) ClearAround(screen);
         if (boxed) {
             constexpr float kBarShade = 0.35f;
-            const SDL_Rect inside{(w - column) / 2, 0, column, h};
             SDL_SetRenderDrawColor(sdl_, Byte(bg.r * kBarShade), Byte(bg.g * kBarShade), Byte(bg.b * kBarShade), 255);
-            SDL_RenderClear(sdl_);
+            SubmitClear();
             SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-            SDL_RenderFillRect(sdl_, &inside);
-            SDL_RenderSetClipRect(sdl_, &inside);
+            SubmitFill({static_cast<float>(inside.x), static_cast<float>(inside.y), static_cast<float>(inside.w),
+                        static_cast<float>(inside.h)});
+            SetClip(&inside);
         }
-        CollectWorld(engine, *camera);
         for (const Item& item : items_) {
+            if (item.skip) continue;
+            coverEnd_ = item.covers;
             if (item.sprite != nullptr) DrawSprite(*item.sprite, view);
             if (item.particles != nullptr) DrawParticles(*item.particles, view);
         }
         items_.clear();
-        if (boxed) SDL_RenderSetClipRect(sdl_, nullptr);
+        if (boxed) SetClip(nullptr);
     }
     DrawUi(engine, fw, fh);
+    coverEnd_ = 0;
+}
+
+void Renderer::ClearAround(const Box& screen) {
+    // The background shows only outside the covers: filled in the bands round the biggest solid
+    // one, each band left out when another cover hides it, instead of cleared everywhere. A fill
+    // of whole pixels with no blending sets the same pixels as the clear.
+    const Cover* biggest = nullptr;
+    for (const Cover& c : covers_)
+        if (c.xn <= 1 && c.yn <= 1 && (biggest == nullptr || c.box.area() > biggest->box.area())) biggest = &c;
+    if (!skipHidden_ || biggest == nullptr) {
+        SubmitClear();
+        return;
+    }
+    const Box c = biggest->box;  // within the screen (AddCover)
+    const Box bands[4] = {{screen.x0, screen.y0, screen.x1, c.y0},
+                          {screen.x0, c.y1, screen.x1, screen.y1},
+                          {screen.x0, c.y0, c.x0, c.y1},
+                          {c.x1, c.y0, screen.x1, c.y1}};
+    coverEnd_ = static_cast<int>(covers_.size());
+    for (const Box& band : bands) {
+        if (Hidden(band)) continue;
+        SubmitFill({static_cast<float>(band.x0), static_cast<float>(band.y0), static_cast<float>(band.x1 - band.x0),
+                    static_cast<float>(band.y1 - band.y0)});
+    }
+    coverEnd_ = 0;
+}
+
+Renderer::Box Renderer::Touched(const SDL_FRect& r) const {
+    // A pixel either side of the rect's bounds: whatever rule SDL rounds by, it stays inside.
+    static constexpr float kFar = 1e7f;
+    const auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -kFar, kFar)) - 1; };
+    const auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v), -kFar, kFar)) + 1; };
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h))
+        return {-1, -1, outW_ + 1, outH_ + 1};
+    return {lo(r.x), lo(r.y), hi(r.x + r.w), hi(r.y + r.h)};
+}
+
+Renderer::Box Renderer::Set(const SDL_FRect& r) const {
+    constexpr float kFar = 1e7f;
+    if (!(std::fabs(r.x) < kFar && std::fabs(r.y) < kFar && r.w > 0.0f && r.h > 0.0f && r.w < kFar && r.h < kFar))
+        return {};
+    if (software_) {
+        // SDL's software renderer truncates a copy's position and size to whole pixels.
+        const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+        return {x, y, x + static_cast<int>(r.w), y + static_cast<int>(r.h)};
+    }
+    // A rasteriser sets the pixels whose centres lie inside; a little in from each edge, so
+    // that no rounding of the edge can leave one out.
+    constexpr float kIn = 1.0f / 64.0f;
+    const auto in = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
+    return {in(r.x + kIn), in(r.y + kIn), in(r.x + r.w - kIn), in(r.y + r.h - kIn)};
+}
+
+bool Renderer::Hidden(const Box& b) const {
+    if (!skipHidden_) return false;
+    if (static_cast<float>(b.x1) <= clip_.x || static_cast<float>(b.x0) >= clip_.x + clip_.w ||
+        static_cast<float>(b.y1) <= clip_.y || static_cast<float>(b.y0) >= clip_.y + clip_.h || b.empty())
+        return true;
+    for (int k = 0; k < coverEnd_; ++k)
+        if (InCover(b, covers_[static_cast<size_t>(k)])) return true;
+    return false;
+}
+
+bool Renderer::InCover(const Box& b, const Cover& c) const {
+    if (!b.Inside(c.box)) return false;
+    if (c.xn == 0) return true;
+    // A tiled cover: inside one run of joined columns and one run of joined rows.
+    const auto within = [&](int first, int n, int lo, int hi) {
+        for (int k = first; k < first + n; ++k)
+            if (lo >= runs_[static_cast<size_t>(k)].first && hi <= runs_[static_cast<size_t>(k)].second) return true;
+        return false;
+    };
+    return within(c.xr, c.xn, b.x0, b.x1) && within(c.yr, c.yn, b.y0, b.y1);
+}
+
+Renderer::Box Renderer::VerticesBox(size_t first) const {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (size_t i = first; i < vertices_.size(); ++i) {
+        x0 = std::min(x0, vertices_[i].position.x);
+        x1 = std::max(x1, vertices_[i].position.x);
+        y0 = std::min(y0, vertices_[i].position.y);
+        y1 = std::max(y1, vertices_[i].position.y);
+    }
+    return Touched({x0, y0, x1 - x0, y1 - y0});
+}
+
+void Renderer::AddCover(const Box& b, int xr, int xn, int yr, int yn) {
+    const Box c{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, outW_), std::min(b.y1, outH_)};
+    if (!skipHidden_ || c.area() < kMinCover || covers_.size() >= kMaxCovers) return;
+    covers_.push_back({c, xr, xn, yr, yn});
+}
+
+Renderer::Box Renderer::OpaqueCore(const std::shared_ptr<Sprite>& sprite) {
+    for (const Core& c : cores_)
+        if (c.key == sprite.get() && !c.sprite.expired()) return {c.x0, c.y0, c.x1, c.y1};
+    // Each row's run of opaque texels through the middle column, then the rows about the middle
+    // grown one at a time towards the side that keeps the rect wider, keeping the largest.
+    const int w = sprite->width(), h = sprite->height();
+    Box best;
+    if (w > 0 && h > 0 && static_cast<long long>(w) * h <= (8 << 20)) {
+        std::vector<int> left(static_cast<size_t>(h)), right(static_cast<size_t>(h));
+        const int cx = w / 2;
+        for (int y = 0; y < h; ++y) {
+            int l = cx, r = cx;
+            if (sprite->PixelAt(cx, y).a >= 1.0f) {
+                while (l > 0 && sprite->PixelAt(l - 1, y).a >= 1.0f) --l;
+                r = cx + 1;
+                while (r < w && sprite->PixelAt(r, y).a >= 1.0f) ++r;
+            }
+            left[static_cast<size_t>(y)] = l;
+            right[static_cast<size_t>(y)] = r;
+        }
+        int top = h / 2, bottom = h / 2 + 1;
+        int l = left[static_cast<size_t>(top)], r = right[static_cast<size_t>(top)];
+        while (r > l) {
+            const Box now{l, top, r, bottom};
+            if (now.area() > best.area()) best = now;
+            const int ul = top > 0 ? std::max(l, left[static_cast<size_t>(top - 1)]) : r;
+            const int ur = top > 0 ? std::min(r, right[static_cast<size_t>(top - 1)]) : l;
+            const int dl = bottom < h ? std::max(l, left[static_cast<size_t>(bottom)]) : r;
+            const int dr = bottom < h ? std::min(r, right[static_cast<size_t>(bottom)]) : l;
+            if (ur - ul <= 0 && dr - dl <= 0) break;
+            if (ur - ul >= dr - dl) {
+                --top;
+                l = ul;
+                r = ur;
+            } else {
+                ++bottom;
+                l = dl;
+                r = dr;
+            }
+        }
+    }
+    cores_.push_back({std::weak_ptr<const void>(sprite), sprite.get(), best.x0, best.y0, best.x1, best.y1});
+    return best;
+}
+
+void Renderer::CopyAround(SDL_Texture* texture, const SDL_FRect& dst, bool exactClip) {
+    const Box b = Touched(dst);
+    const Cover* over = nullptr;
+    long long most = 0;
+    for (int k = 0; exactClip && k < coverEnd_; ++k) {
+        const Box& c = covers_[static_cast<size_t>(k)].box;
+        const Box i{std::max(b.x0, c.x0), std::max(b.y0, c.y0), std::min(b.x1, c.x1), std::min(b.y1, c.y1)};
+        if (i.area() > most) {
+            most = i.area();
+            over = &covers_[static_cast<size_t>(k)];
+        }
+    }
+    // Round a tiled cover with seams between its tiles the seams would need drawing too.
+    if (over != nullptr && (over->xn > 1 || over->yn > 1)) over = nullptr;
+    if (over == nullptr) {
+        Copy(texture, nullptr, dst);
+        return;
+    }
+    // The bands round the cover: above, below, left, right of it, within the clip in force.
+    const Rect was = clip_;
+    const Box clip{static_cast<int>(was.x), static_cast<int>(was.y), static_cast<int>(was.x + was.w),
+                   static_cast<int>(was.y + was.h)};
+    const Box area{std::max(b.x0, clip.x0), std::max(b.y0, clip.y0), std::min(b.x1, clip.x1), std::min(b.y1, clip.y1)};
+    const Box c{std::max(over->box.x0, area.x0), std::max(over->box.y0, area.y0), std::min(over->box.x1, area.x1),
+                std::min(over->box.y1, area.y1)};
+    const Box bands[4] = {{area.x0, area.y0, area.x1, c.y0},
+                          {area.x0, c.y1, area.x1, area.y1},
+                          {area.x0, c.y0, c.x0, c.y1},
+                          {c.x1, c.y0, area.x1, c.y1}};
+    for (const Box& band : bands) {
+        if (band.empty()) continue;
+        const SDL_Rect r{band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0};
+        SetClip(&r);
+        Copy(texture, nullptr, dst);
+    }
+    const bool whole = clip.x0 == 0 && clip.y0 == 0 && clip.x1 == outW_ && clip.y1 == outH_;
+    const SDL_Rect back{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+    SetClip(whole ? nullptr : &back);
+}
+
+void Renderer::PlanUi(const Engine& engine, float w, float h) {
+    ui_.clear();
+    for (const auto& o : engine.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (int i = 0; i < o->componentCount(); ++i) {
+            const auto* e = dynamic_cast<const UiElement*>(&o->component(i));
+            if (e == nullptr || !e->enabled()) continue;
+            UiItem item{};
+            item.element = e;
+            const std::shared_ptr<Sprite>* image = nullptr;
+            if (const auto* panel = dynamic_cast<const Panel*>(e)) {
+                image = &panel->sprite;
+                item.color = panel->color;
+            } else if (const auto* button = dynamic_cast<const Button*>(e)) {
+                item.button = button;
+                image = &button->image();
+                item.color = button->drawColor();
+            } else if (const auto* label = dynamic_cast<const TextLabel*>(e)) {
+                item.label = label;
+            } else {
+                continue;
+            }
+            item.owner = PressedOwner(*e);
+            if (item.owner != nullptr) item.color = Times(item.color, item.owner->pressedTint);
+            item.image = image;
+            const SDL_FRect dst = ToSdl(PressedRect(e->ScreenRect(w, h), item.owner, w, h), h);
+            item.x = dst.x;
+            item.y = dst.y;
+            item.w = dst.w;
+            item.h = dst.h;
+            ui_.push_back(item);
+        }
+    }
+    for (auto it = ui_.rbegin(); it != ui_.rend(); ++it) {
+        UiItem& item = *it;
+        item.covers = static_cast<int>(covers_.size());
+        if (item.label != nullptr) continue;  // text: drawn, and hides nothing
+        const Color color = item.color;
+        const SDL_FRect dst{item.x, item.y, item.w, item.h};
+        coverEnd_ = item.covers;
+        if (Hidden(Touched(dst))) {
+            item.skip = true;
+            continue;
+        }
+        if (Byte(color.a) != 255) continue;
+        const std::shared_ptr<Sprite>* image = item.image;
+        if (*image == nullptr) {
+            AddCover(Set(dst));  // a fill of an opaque colour
+            continue;
+        }
+        const Sprite& s = **image;
+        if (s.TextureFor(sdl_, alive_) == nullptr) continue;
+        if (s.opaque()) {
+            AddCover(Set(dst));
+            continue;
+        }
+        // An image blended with full alpha sets the pixels of its opaque texels. The texels a
+        // pixel samples lie within a texel and a pixel or so of its spot: kept clear of them.
+        const Box core = OpaqueCore(*image);
+        if (core.empty()) continue;
+        const float kx = dst.w / static_cast<float>(s.width()), ky = dst.h / static_cast<float>(s.height());
+        const float mx = kx + 2.0f, my = ky + 2.0f;
+        AddCover(Set({dst.x + static_cast<float>(core.x0) * kx + mx, dst.y + static_cast<float>(core.y0) * ky + my,
+                      static_cast<float>(core.x1 - core.x0) * kx - 2.0f * mx,
+                      static_cast<float>(core.y1 - core.y0) * ky - 2.0f * my}));
+    }
+    coverEnd_ = 0;
+}
+
+void Renderer::PlanWorld(const View& view, Box area) {
+    const Rect was = clip_;
+    clip_ = {static_cast<float>(area.x0), static_cast<float>(area.y0), static_cast<float>(area.x1 - area.x0),
+             static_cast<float>(area.y1 - area.y0)};
+    const auto within = [&](Box b) {
+        return Box{std::max(b.x0, area.x0), std::max(b.y0, area.y0), std::min(b.x1, area.x1), std::min(b.y1, area.y1)};
+    };
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        Item& item = *it;
+        item.covers = coverEnd_ = static_cast<int>(covers_.size());
+        if (item.sprite == nullptr) continue;  // particles: each is looked at as it is drawn
+        const SpriteRenderer& r = *item.sprite;
+        const Sprite& sprite = *r.sprite();
+        if (sprite.TextureFor(sdl_, alive_) == nullptr) {
+            item.skip = true;  // draws nothing
+            continue;
+        }
+        const bool opaque = sprite.opaque() && Byte(r.color.a) == 255;
+        if (r.drawMode == SpriteDrawMode::Tiled) {
+            Tiles t;
+            if (!LayOut(r, view, &t) || t.i1 < t.i0 || t.j1 < t.j0) {
+                item.skip = true;
+                continue;
+            }
+            // The area's screen bounds, then, for opaque copies, the pixels every tile sets: the
+            // columns' spans (each the same in every row) and the rows', joined where they meet.
+            SDL_Rect src;
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (const Vec2 c : {Vec2{0, 0}, Vec2{t.area.x, 0}, Vec2{0, t.area.y}, t.area}) {
+                const Vec2 p = view.ToPixels(t.pos + Rotate(t.origin + c, t.rot));
+                x0 = std::min(x0, p.x);
+                x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y);
+                y1 = std::max(y1, p.y);
+            }
+            if (Hidden(Touched({x0, y0, x1 - x0, y1 - y0}))) {
+                item.skip = true;
+                continue;
+            }
+            const long long count = static_cast<long long>(t.i1 - t.i0 + 1) * (t.j1 - t.j0 + 1);
+            if (!opaque || !t.copies || count > kMaxTiles) continue;
+            // Spans along x of each column (the tightest over its rows) and along y of each row,
+            // joined into runs where they meet or overlap: where runs do not meet, a seam of what
+            // lies under shows between the tiles.
+            const auto join = [&](int first, int c0, int c1) {
+                if (c0 >= c1) return;
+                auto& last = runs_.back();
+                if (static_cast<int>(runs_.size()) > first && c0 <= last.second && c1 >= last.first) {
+                    last.first = std::min(last.first, c0);
+                    last.second = std::max(last.second, c1);
+                } else {
+                    runs_.emplace_back(c0, c1);
+                }
+            };
+            const int xr = static_cast<int>(runs_.size());
+            for (int i = t.i0; i <= t.i1; ++i) {
+                int c0 = -(1 << 30), c1 = 1 << 30;
+                for (int j = t.j0; j <= t.j1; ++j) {
+                    SDL_FRect d;
+                    t.At(sprite, view, i, j, &src, &d);
+                    const Box b = Set(d);
+                    c0 = std::max(c0, b.x0);
+                    c1 = std::min(c1, b.x1);
+                }
+                join(xr, c0, c1);
+            }
+            const int yr = static_cast<int>(runs_.size());
+            for (int j = t.j0; j <= t.j1; ++j) {
+                int c0 = -(1 << 30), c1 = 1 << 30;
+                for (int i = t.i0; i <= t.i1; ++i) {
+                    SDL_FRect d;
+                    t.At(sprite, view, i, j, &src, &d);
+                    const Box b = Set(d);
+                    c0 = std::max(c0, b.y0);
+                    c1 = std::min(c1, b.y1);
+                }
+                join(yr, c0, c1);
+            }
+            const int xn = yr - xr, yn = static_cast<int>(runs_.size()) - yr;
+            if (xn == 0 || yn == 0) continue;
+            Box outer{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+            for (int k = xr; k < yr; ++k) {
+                outer.x0 = std::min(outer.x0, runs_[static_cast<size_t>(k)].first);
+                outer.x1 = std::max(outer.x1, runs_[static_cast<size_t>(k)].second);
+            }
+            for (int k = yr; k < yr + yn; ++k) {
+                outer.y0 = std::min(outer.y0, runs_[static_cast<size_t>(k)].first);
+                outer.y1 = std::max(outer.y1, runs_[static_cast<size_t>(k)].second);
+            }
+            AddCover(within(outer), xr, xn, yr, yn);
+            continue;
+        }
+        const SceneObject& o = r.object();
+        const Vec2 scale = o.lossyScale();
+        const Vec2 size = r.size();
+        const bool fx = r.flipX != (scale.x < 0.0f);
+        const bool fy = r.flipY != (scale.y < 0.0f);
+        Vec2 pivot = sprite.pivot();
+        if (fx) pivot.x = 1.0f - pivot.x;
+        if (fy) pivot.y = 1.0f - pivot.y;
+        const float dw = std::fabs(size.x * scale.x) * view.pixelsPerUnit;
+        const float dh = std::fabs(size.y * scale.y) * view.pixelsPerUnit;
+        const Vec2 at = view.ToPixels(o.position());
+        const SDL_FRect dst{at.x - pivot.x * dw, at.y - (1.0f - pivot.y) * dh, dw, dh};
+        if (!fx && !fy && NoTurn(o.rotation())) {
+            if (Hidden(Touched(dst))) {
+                item.skip = true;
+                continue;
+            }
+            if (opaque) AddCover(within(Set(dst)));
+            continue;
+        }
+        // Turned or mirrored: the bounds of the turned rect (a circle about the pivot holds it).
+        const float reach = std::hypot(std::max(pivot.x, 1.0f - pivot.x) * dw, std::max(pivot.y, 1.0f - pivot.y) * dh);
+        if (Hidden(Touched({at.x - reach, at.y - reach, 2.0f * reach, 2.0f * reach}))) item.skip = true;
+    }
+    clip_ = was;
+    coverEnd_ = 0;
 }
 
 void Renderer::CollectWorld(const Engine& engine, const Camera& camera) {
@@ -314,7 +821,19 @@ void Renderer::DrawSprite(const SpriteRenderer& r, const View& view) {
     const SDL_FPoint centre{pivot.x * dw, (1.0f - pivot.y) * dh};
     const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0 && NoTurn(o.rotation())) {
-        Copy(texture, nullptr, dst);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        // SDL's software renderer clips a scaled copy inside the screen by scaling only the
+        // part in the clip, which can pick other texels; a copy it scales through a
+        // screen-sized step (one crossing the screen's edge) or does not scale clips exactly.
+        const bool crosses = dst.x < 0.0f || dst.y < 0.0f || dst.x + dst.w > static_cast<float>(outW_) ||
+                             dst.y + dst.h > static_cast<float>(outH_);
+        const bool unscaled = static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th;
+        // A blended copy is drawn whole there: SDL's blend of a clipped span can round otherwise
+        // than the same span of the whole copy (seen at the edge of a faded cloud).
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_GetTextureBlendMode(texture, &mode);
+        CopyAround(texture, dst, !software_ || (mode == SDL_BLENDMODE_NONE && (crosses || unscaled)));
         return;
     }
     // Turned or mirrored: two triangles, drawn in place (a turned copy would make a new turned
@@ -335,63 +854,29 @@ void Renderer::DrawSprite(const SpriteRenderer& r, const View& view) {
 
 void Renderer::DrawTiled(const SpriteRenderer& r, const View& view, SDL_Texture* texture) {
     const Sprite& sprite = *r.sprite();
-    const SceneObject& o = r.object();
-    const Vec2 scale = o.lossyScale();
-    const bool fx = r.flipX != (scale.x < 0.0f);
-    const bool fy = r.flipY != (scale.y < 0.0f);
-    Vec2 pivot = sprite.pivot();
-    if (fx) pivot.x = 1.0f - pivot.x;
-    if (fy) pivot.y = 1.0f - pivot.y;
-    // Everything below in the object's frame, scaled, in world units: the area, one tile.
-    const Vec2 area{std::fabs(r.size().x * scale.x), std::fabs(r.size().y * scale.y)};
-    const Vec2 tile{std::fabs(sprite.worldSize().x * scale.x), std::fabs(sprite.worldSize().y * scale.y)};
-    if (area.x <= 0.0f || area.y <= 0.0f || tile.x <= 0.0f || tile.y <= 0.0f) return;
-    const Vec2 origin{-pivot.x * area.x, -pivot.y * area.y};  // lower-left corner of the area
-    const Vec2 pos = o.position();
-    const float rot = o.rotation();
-
-    // Only the tiles that can be on screen: the screen's corners in area coordinates.
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    const float hw = view.w * 0.5f / view.pixelsPerUnit, hh = view.h * 0.5f / view.pixelsPerUnit;
-    const Vec2 corners[4] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
-    for (const Vec2 c : corners) {
-        const Vec2 local = Rotate(view.centre + c - pos, -rot) - origin;
-        minX = std::min(minX, local.x);
-        maxX = std::max(maxX, local.x);
-        minY = std::min(minY, local.y);
-        maxY = std::max(maxY, local.y);
-    }
-    const int nx = static_cast<int>(std::ceil(area.x / tile.x - 1e-4f));
-    const int ny = static_cast<int>(std::ceil(area.y / tile.y - 1e-4f));
-    const int i0 = std::max(0, static_cast<int>(std::floor(minX / tile.x)));
-    const int i1 = std::min(nx - 1, static_cast<int>(std::floor(maxX / tile.x)));
-    const int j0 = std::max(0, static_cast<int>(std::floor(minY / tile.y)));
-    const int j1 = std::min(ny - 1, static_cast<int>(std::floor(maxY / tile.y)));
-    const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    Tiles t;
+    if (!LayOut(r, view, &t)) return;
     // Straight and unmirrored tiles are copies; others go out as triangles, in batches.
-    const bool copies = flip == 0 && NoTurn(rot);
-    if (!copies) Tint(texture, Color::White());
+    if (!t.copies) Tint(texture, Color::White());
     const float texW = static_cast<float>(sprite.width()), texH = static_cast<float>(sprite.height());
     int drawn = 0;
-    for (int j = j0; j <= j1; ++j) {
-        for (int i = i0; i <= i1 && drawn < kMaxTiles; ++i, ++drawn) {
-            const float tw = std::min(tile.x, area.x - static_cast<float>(i) * tile.x);
-            const float th = std::min(tile.y, area.y - static_cast<float>(j) * tile.y);
-            // A partial tile shows the part of the image nearest the area's lower-left corner.
-            const int sw = std::max(1, static_cast<int>(std::lround(tw / tile.x * static_cast<float>(sprite.width()))));
-            const int sh = std::max(1, static_cast<int>(std::lround(th / tile.y * static_cast<float>(sprite.height()))));
-            const SDL_Rect src{fx ? sprite.width() - sw : 0, fy ? 0 : sprite.height() - sh, sw, sh};
-            const Vec2 centre = origin + Vec2{static_cast<float>(i) * tile.x + tw * 0.5f, static_cast<float>(j) * tile.y + th * 0.5f};
-            const Vec2 at = view.ToPixels(pos + Rotate(centre, rot));
-            const float dw = tw * view.pixelsPerUnit, dh = th * view.pixelsPerUnit;
-            const SDL_FRect dst{at.x - dw * 0.5f, at.y - dh * 0.5f, dw, dh};
-            if (copies) {
-                Copy(texture, &src, dst);
+    for (int j = t.j0; j <= t.j1; ++j) {
+        for (int i = t.i0; i <= t.i1 && drawn < kMaxTiles; ++i, ++drawn) {
+            SDL_Rect src;
+            SDL_FRect dst;
+            t.At(sprite, view, i, j, &src, &dst);
+            if (t.copies) {
+                if (!Hidden(software_ ? Set(dst) : Touched(dst))) Copy(texture, &src, dst);
                 continue;
             }
             const SDL_FRect uv{static_cast<float>(src.x) / texW, static_cast<float>(src.y) / texH,
                                static_cast<float>(src.w) / texW, static_cast<float>(src.h) / texH};
-            AddQuad(dst, {dw * 0.5f, dh * 0.5f}, -rot, flip, uv, r.color);
+            const size_t before = vertices_.size();
+            AddQuad(dst, {dst.w * 0.5f, dst.h * 0.5f}, -t.rot, t.flip, uv, r.color);
+            if (Hidden(VerticesBox(before))) {
+                vertices_.resize(before);
+                indices_.resize(indices_.size() - 6);
+            }
             if (indices_.size() >= 6 * kQuadBatch) FlushQuads(texture);
         }
     }
@@ -404,49 +889,38 @@ void Renderer::DrawParticles(const ParticleEffect& p, const View& view) {
     for (int i = 0; i < p.particleCount(); ++i) {
         const Vec2 at = view.ToPixels(p.ParticleWorldPosition(i));
         const float d = p.ParticleSize(i) * view.pixelsPerUnit;
-        Tint(texture, p.ParticleColor(i));
         const SDL_FRect dst{at.x - d * 0.5f, at.y - d * 0.5f, d, d};
-        SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+        if (Hidden(Touched(dst))) continue;
+        Tint(texture, p.ParticleColor(i));
+        SubmitCopy(texture, nullptr, dst);
     }
 }
 
 void Renderer::DrawUi(Engine& engine, float w, float h) {
     const Button* focused = nullptr;
-    for (const auto& o : engine.objects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (int i = 0; i < o->componentCount(); ++i) {
-            const auto* e = dynamic_cast<const UiElement*>(&o->component(i));
-            if (e == nullptr || !e->enabled()) continue;
-            const Button* owner = PressedOwner(*e);
-            const SDL_FRect dst = ToSdl(PressedRect(e->ScreenRect(w, h), owner, w, h), h);
-            const Sprite* image = nullptr;
-            Color color;
-            if (const auto* panel = dynamic_cast<const Panel*>(e)) {
-                image = panel->sprite.get();
-                color = panel->color;
-            } else if (const auto* button = dynamic_cast<const Button*>(e)) {
-                image = button->image().get();
-                color = button->drawColor();
-                if (button->focused()) focused = button;
-            } else if (const auto* label = dynamic_cast<const TextLabel*>(e)) {
-                DrawText(engine, *label, w, h, owner);
-                continue;
-            } else {
-                continue;
+    for (const UiItem& item : ui_) {
+        if (item.button != nullptr && item.button->focused()) focused = item.button;
+        if (item.skip) continue;
+        coverEnd_ = item.covers;
+        if (item.label != nullptr) {
+            DrawText(engine, *item.label, w, h, item.owner);
+            continue;
+        }
+        const SDL_FRect dst{item.x, item.y, item.w, item.h};
+        const Color color = item.color;
+        if (const Sprite* image = item.image->get()) {
+            if (SDL_Texture* t = image->TextureFor(sdl_, alive_)) {
+                Prepare(t, *image, color);
+                SubmitCopy(t, nullptr, dst);
             }
-            if (owner != nullptr) color = Times(color, owner->pressedTint);
-            if (image != nullptr) {
-                if (SDL_Texture* t = image->TextureFor(sdl_, alive_)) {
-                    Prepare(t, *image, color);
-                    SDL_RenderCopyF(sdl_, t, nullptr, &dst);
-                }
-            } else if (color.a > 0.0f) {
-                SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-                SDL_RenderFillRectF(sdl_, &dst);
-            }
+        } else if (color.a > 0.0f) {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+            SubmitFill(dst);
         }
     }
+    ui_.clear();
+    coverEnd_ = 0;
     if (focused != nullptr) DrawFocusFrame(focused->ScreenRect(w, h), h, UiElement::CanvasScale(w, h));
 }
 
@@ -529,11 +1003,11 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
         for (int k = 0; k < n; ++k) {
             const float* off = outline ? kOutline[k] : kShadow[k];
             const SDL_FRect o{dst.x + off[0] * d, dst.y + off[1] * d, dst.w, dst.h};
-            SDL_RenderCopyF(sdl_, t, nullptr, &o);
+            SubmitCopy(t, nullptr, o);
         }
     }
     Tint(t, Times(label.color, shade));
-    SDL_RenderCopyF(sdl_, t, nullptr, &dst);
+    SubmitCopy(t, nullptr, dst);
 }
 
 }  // namespace hh

@@ -43,6 +43,8 @@ public:
     bool SaveScreenshot(const std::string& path, std::string* error) override;
     Vec2 screenSize() const override;
     bool headless() const override { return false; }
+    const Renderer::Stats* drawStats() const override { return renderer_ ? &renderer_->stats() : nullptr; }
+    Renderer* renderer() override { return renderer_.get(); }
     std::optional<WindowPlacement> placement() const override;
     void Show(const std::optional<WindowPlacement>& remembered, Log& log) override;
     bool away() const override;
