@@ -653,6 +653,28 @@ void Renderer::PlanUi(const Engine& engine, float w, float h) {
     coverEnd_ = 0;
 }
 
+// Where an untiled sprite lands on screen (SDL pixels), with its pivot and mirroring as drawn.
+struct Renderer::Placement {
+    SDL_FRect dst;
+    Vec2 pivot;  // mirrored with the image
+    bool fx, fy;
+};
+
+Renderer::Placement Renderer::Place(const SpriteRenderer& r, const View& view) {
+    const SceneObject& o = r.object();
+    const Vec2 scale = o.lossyScale();
+    const Vec2 size = r.size();
+    const bool fx = r.flipX != (scale.x < 0.0f);
+    const bool fy = r.flipY != (scale.y < 0.0f);
+    Vec2 pivot = r.sprite()->pivot();
+    if (fx) pivot.x = 1.0f - pivot.x;
+    if (fy) pivot.y = 1.0f - pivot.y;
+    const float dw = std::fabs(size.x * scale.x) * view.pixelsPerUnit;
+    const float dh = std::fabs(size.y * scale.y) * view.pixelsPerUnit;
+    const Vec2 at = view.ToPixels(o.position());
+    return {{at.x - pivot.x * dw, at.y - (1.0f - pivot.y) * dh, dw, dh}, pivot, fx, fy};
+}
+
 void Renderer::PlanWorld(const View& view, Box area) {
     const Rect was = clip_;
     clip_ = {static_cast<float>(area.x0), static_cast<float>(area.y0), static_cast<float>(area.x1 - area.x0),
@@ -746,17 +768,10 @@ void Renderer::PlanWorld(const View& view, Box area) {
             continue;
         }
         const SceneObject& o = r.object();
-        const Vec2 scale = o.lossyScale();
-        const Vec2 size = r.size();
-        const bool fx = r.flipX != (scale.x < 0.0f);
-        const bool fy = r.flipY != (scale.y < 0.0f);
-        Vec2 pivot = sprite.pivot();
-        if (fx) pivot.x = 1.0f - pivot.x;
-        if (fy) pivot.y = 1.0f - pivot.y;
-        const float dw = std::fabs(size.x * scale.x) * view.pixelsPerUnit;
-        const float dh = std::fabs(size.y * scale.y) * view.pixelsPerUnit;
-        const Vec2 at = view.ToPixels(o.position());
-        const SDL_FRect dst{at.x - pivot.x * dw, at.y - (1.0f - pivot.y) * dh, dw, dh};
+        const Placement place = Place(r, view);
+        const auto& [dst, pivot, fx, fy] = place;
+        const float dw = dst.w, dh = dst.h;
+        const Vec2 at{dst.x + pivot.x * dw, dst.y + (1.0f - pivot.y) * dh};
         if (!fx && !fy && NoTurn(o.rotation())) {
             if (Hidden(Touched(dst))) {
                 item.skip = true;
@@ -807,17 +822,9 @@ void Renderer::DrawSprite(const SpriteRenderer& r, const View& view) {
         return;
     }
     const SceneObject& o = r.object();
-    const Vec2 scale = o.lossyScale();
-    const Vec2 size = r.size();
-    const bool fx = r.flipX != (scale.x < 0.0f);
-    const bool fy = r.flipY != (scale.y < 0.0f);
-    Vec2 pivot = sprite.pivot();
-    if (fx) pivot.x = 1.0f - pivot.x;
-    if (fy) pivot.y = 1.0f - pivot.y;
-    const float dw = std::fabs(size.x * scale.x) * view.pixelsPerUnit;
-    const float dh = std::fabs(size.y * scale.y) * view.pixelsPerUnit;
-    const Vec2 at = view.ToPixels(o.position());
-    const SDL_FRect dst{at.x - pivot.x * dw, at.y - (1.0f - pivot.y) * dh, dw, dh};
+    const Placement place = Place(r, view);
+    const auto& [dst, pivot, fx, fy] = place;
+    const float dw = dst.w, dh = dst.h;
     const SDL_FPoint centre{pivot.x * dw, (1.0f - pivot.y) * dh};
     const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0 && NoTurn(o.rotation())) {

@@ -139,6 +139,8 @@ private:
     Box OpaqueCore(const std::shared_ptr<Sprite>& sprite);
     // A copy of `texture`, drawn only outside the biggest cover over it when that is exact.
     void CopyAround(SDL_Texture* texture, const SDL_FRect& dst, bool exactClip);
+    struct Placement;
+    static Placement Place(const SpriteRenderer& r, const View& view);
     void DrawSprite(const SpriteRenderer& r, const View& view);
     void DrawTiled(const SpriteRenderer& r, const View& view, SDL_Texture* texture);
     void DrawParticles(const ParticleEffect& p, const View& view);
