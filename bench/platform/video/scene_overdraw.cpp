@@ -3,6 +3,9 @@
 // character carousel, and the dance party. Each reports, per drawn frame, `screens` (pixels
 // covered by what the renderer submitted, over the screen's area: 1 is every pixel once) and
 // `calls` (clears, fills, copies and geometry batches); the time is that of Backend::Draw alone.
+// The ...Windowed variants draw the same frames in a 540x960 window through the GL driver (skipped
+// without a display): there the covers are planned with GL's edges, and the time is only that of
+// handing the work to the driver, which rasterises it at the present.
 //   bench_scene_overdraw --benchmark_filter=Climb
 #include <benchmark/benchmark.h>
 
@@ -26,8 +29,11 @@ enum class Scene { Climb, Menu, Carousel, Party };
 // One game in its own data folder, drawn headless; `Step` plays one frame and draws it.
 class Game {
 public:
-    explicit Game(Scene scene) : game_("overdraw-" + std::to_string(++counter_), 1), scene_(scene) {
-        backend_ = Backend::CreateHeadless(540, 960, game_.engine().log());
+    Game(Scene scene, bool windowed) : game_("overdraw-" + std::to_string(++counter_), 1), scene_(scene) {
+        std::string error;
+        backend_ = windowed ? Backend::CreateWindowed(540, 960, game_.engine().log(), &error)
+                            : Backend::CreateHeadless(540, 960, game_.engine().log());
+        if (!backend_) return;
         game_.Boot();
         Step();
         Step();
@@ -65,10 +71,10 @@ private:
     long long frames_ = 0;
 };
 
-void SceneFrames(benchmark::State& state, Scene scene) {
-    auto game = std::make_unique<Game>(scene);
+void SceneFrames(benchmark::State& state, Scene scene, bool windowed = false) {
+    auto game = std::make_unique<Game>(scene, windowed);
     if (!game->usable()) {
-        state.SkipWithError("no renderer");
+        state.SkipWithError(windowed ? "no window (no display)" : "no renderer");
         return;
     }
     double screens = 0, calls = 0;
@@ -78,7 +84,7 @@ void SceneFrames(benchmark::State& state, Scene scene) {
         if (scene == Scene::Climb && game->frames() >= 260) {
             state.PauseTiming();
             game.reset();
-            game = std::make_unique<Game>(scene);
+            game = std::make_unique<Game>(scene, windowed);
             state.ResumeTiming();
         }
         state.SetIterationTime(static_cast<double>(game->Step()) * 1e-9);
@@ -95,10 +101,16 @@ void BM_ClimbOverdraw(benchmark::State& s) { SceneFrames(s, Scene::Climb); }
 void BM_MenuOverdraw(benchmark::State& s) { SceneFrames(s, Scene::Menu); }
 void BM_CarouselOverdraw(benchmark::State& s) { SceneFrames(s, Scene::Carousel); }
 void BM_PartyOverdraw(benchmark::State& s) { SceneFrames(s, Scene::Party); }
+void BM_ClimbOverdrawWindowed(benchmark::State& s) { SceneFrames(s, Scene::Climb, true); }
+void BM_MenuOverdrawWindowed(benchmark::State& s) { SceneFrames(s, Scene::Menu, true); }
+void BM_CarouselOverdrawWindowed(benchmark::State& s) { SceneFrames(s, Scene::Carousel, true); }
 BENCHMARK(BM_ClimbOverdraw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(800);
 BENCHMARK(BM_MenuOverdraw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_CarouselOverdraw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_PartyOverdraw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_ClimbOverdrawWindowed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(800);
+BENCHMARK(BM_MenuOverdrawWindowed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_CarouselOverdrawWindowed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 }  // namespace
 }  // namespace hh

@@ -435,12 +435,21 @@ void Renderer::ClearAround(const Box& screen) {
 }
 
 Renderer::Box Renderer::Touched(const SDL_FRect& r) const {
-    // A pixel either side of the rect's bounds: whatever rule SDL rounds by, it stays inside.
     static constexpr float kFar = 1e7f;
-    const auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -kFar, kFar)) - 1; };
-    const auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v), -kFar, kFar)) + 1; };
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h))
         return {-1, -1, outW_ + 1, outH_ + 1};
+    if (!software_) {
+        // A rasteriser sets the pixels whose centres lie inside: every pixel whose centre is
+        // inside or within a hair of an edge (whichever way that edge rounds). A rect with
+        // whole-pixel edges, as the wall's tiles have, touches exactly the pixels it sets.
+        constexpr float kOut = 1.0f / 64.0f;
+        const auto first = [](float v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f - kOut), -kFar, kFar)); };
+        const auto end = [](float v) { return static_cast<int>(std::clamp(std::floor(v - 0.5f + kOut), -kFar, kFar)) + 1; };
+        return {first(r.x), first(r.y), end(r.x + r.w), end(r.y + r.h)};
+    }
+    // A pixel either side of the rect's bounds: whatever rule SDL rounds by, it stays inside.
+    const auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -kFar, kFar)) - 1; };
+    const auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v), -kFar, kFar)) + 1; };
     return {lo(r.x), lo(r.y), hi(r.x + r.w), hi(r.y + r.h)};
 }
 

@@ -3,6 +3,7 @@
 // pixels covered counts the on-screen part of what was submitted.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,8 +16,10 @@
 #include "platform/video/particle_effect.hpp"
 #include "platform/video/sprite.hpp"
 #include "platform/video/sprite_renderer.hpp"
+#include "support/peers.hpp"
 #include "support/png_image.hpp"
 #include "support/scene_test.hpp"
+#include "support/xvfb.hpp"
 
 namespace hh {
 namespace {
@@ -25,12 +28,17 @@ using test::QuietConfig;
 using test::TempDir;
 
 // Screen 540 x 960, camera of size 5: 96 px per world unit, the origin at pixel (270, 480).
+// `windowed`: drawn in a window through the GL driver (DISPLAY must name an X server).
 struct Fixture {
     TempDir dir;
     Engine engine{QuietConfig(dir.path())};
-    std::unique_ptr<Backend> backend = Backend::CreateHeadless(540, 960, engine.log());
+    std::unique_ptr<Backend> backend;
 
-    Fixture() {
+    explicit Fixture(bool windowed = false) {
+        std::string error;
+        backend = windowed ? Backend::CreateWindowed(540, 960, engine.log(), &error)
+                           : Backend::CreateHeadless(540, 960, engine.log());
+        EXPECT_TRUE(backend != nullptr) << error;
         auto& camera = engine.CreateObject("Camera").AddComponent<Camera>();
         camera.orthographicSize = 5.0f;
         camera.SetSortingLayers({"Back", "Wall", "Front"});
@@ -58,11 +66,13 @@ struct Fixture {
     }
 };
 
-TEST(OverdrawTest, SkippingWhatIsHiddenKeepsEveryPixel) {
-    Fixture f;
-    // A backdrop over the whole view, a tiled opaque wall of odd-sized tiles across most of it
-    // (seams may open between tiles where their edges round apart), things under the wall, one
-    // across its edge, one far off screen, a turned one, and an opaque panel over the top.
+// A backdrop over the whole view, a tiled opaque wall of odd-sized tiles across most of it
+// (seams may open between tiles where their edges round apart), things under the wall, one
+// across its edge, one far off screen, a turned one, and an opaque panel over the top: drawn
+// with and without the skipping, the same picture.
+void ExpectSkippingKeepsEveryPixel(bool windowed) {
+    Fixture f(windowed);
+    ASSERT_TRUE(f.backend != nullptr);
     f.Box({0.0f, 0.0f}, {8.0f, 12.0f}, 0x3366CC, "Back");
     auto tile = Sprite::FromPixels(3, 2, {0x808080FF, 0x909090FF, 0x8A8A8AFF, 0x909090FF, 0x808080FF, 0x858585FF},
                                    2.7f);
@@ -88,6 +98,18 @@ TEST(OverdrawTest, SkippingWhatIsHiddenKeepsEveryPixel) {
     ASSERT_FALSE(all.empty());
     EXPECT_TRUE(all == skipped) << "a hidden skip changed the picture";
     EXPECT_LT(f.backend->drawStats()->pixels, allPixels * 0.8);
+}
+
+TEST(OverdrawTest, SkippingWhatIsHiddenKeepsEveryPixel) { ExpectSkippingKeepsEveryPixel(false); }
+
+// GL sets the pixels whose centres a shape covers, which the covers are planned by there.
+TEST(OverdrawTest, SkippingWhatIsHiddenKeepsEveryPixelThroughGl) {
+    REQUIRE_PEERS(test::kXvfb);
+    TempDir dir;
+    const test::Xvfb xvfb(dir.File("xvfb.log"));
+    ASSERT_FALSE(xvfb.display().empty());
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    ExpectSkippingKeepsEveryPixel(true);
 }
 
 TEST(OverdrawTest, TiledWallHasNoSeams) {
