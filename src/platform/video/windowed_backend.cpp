@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "platform/core/asset_root.hpp"
 #include "platform/core/input.hpp"
@@ -69,6 +70,14 @@ std::pair<int, int> FitPortrait(int usableWidth, int usableHeight) {
     return {std::max(w, kMinWidth), std::max(h, kMinHeight)};
 }
 
+int SoftwareRasteriserThreads(int displayWidth, int displayHeight, int cores) {
+    constexpr long long kPixelsPerThread = 400000;
+    const long long h = std::max(displayHeight, 1);
+    const long long column = std::clamp<long long>(h * 9 / 16, 1, std::max(displayWidth, 1)) * h;
+    const long long threads = (column + kPixelsPerThread - 1) / kPixelsPerThread;
+    return static_cast<int>(std::clamp<long long>(threads, 1, std::max(cores, 1)));
+}
+
 std::unique_ptr<WindowedBackend> WindowedBackend::Create(int width, int height, Log& log, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<WindowedBackend> {
         if (error != nullptr) *error = why;
@@ -81,6 +90,14 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(int width, int height, 
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && wayland[0] != '\0' ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
+    // Mesa's software rasteriser starts one thread per core, made for large 3D frames; this
+    // game's 2D column keeps 60 frames a second with far fewer, and each thread beyond costs a
+    // share of a core in waking and waiting (a 405x720 menu on 15 cores: 85% of a core with 15
+    // threads, 47% with one, 60 frames a second either way). Read when the GL driver starts,
+    // so set before the window and renderer; a value the player set wins, and other GL
+    // drivers do not read it.
+    if (SDL_DisplayMode mode{}; SDL_GetDesktopDisplayMode(0, &mode) == 0)
+        ::setenv("LP_NUM_THREADS", std::to_string(SoftwareRasteriserThreads(mode.w, mode.h, SDL_GetCPUCount())).c_str(), 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");     // smooth scaling of sprites
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");       // a finger is a touch, not also a mouse
     // A click that gives the window the focus is a tap like any other (as on a phone's screen).

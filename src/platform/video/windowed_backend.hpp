@@ -29,6 +29,11 @@ class Renderer;
 // `usableWidth` x `usableHeight`; at least 90x160.
 std::pair<int, int> FitPortrait(int usableWidth, int usableHeight);
 
+// Threads for Mesa's software rasteriser (llvmpipe, drawing where there is no GPU driver) on a
+// `displayWidth` x `displayHeight` display with `cores` cores: one per 400,000 pixels of the
+// largest portrait column the display shows (fullscreen), at least 1 and at most `cores`.
+int SoftwareRasteriserThreads(int displayWidth, int displayHeight, int cores);
+
 class WindowedBackend : public Backend {
 public:
     // A width or height of 0 fits the window to its display (FitPortrait). The window is made

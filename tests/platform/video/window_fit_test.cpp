@@ -31,5 +31,21 @@ TEST(WindowFit, TheLargestPortraitWithinNinetyPercentOfTheUsableArea) {
     }
 }
 
+TEST(WindowFit, SoftwareRasteriserThreadsFollowTheFullscreenColumn) {
+    struct Case {
+        int w, h, cores, threads;
+    };
+    const Case cases[] = {
+        {1280, 800, 15, 1},    // a 450x800 column
+        {1920, 1080, 8, 2},    // 607x1080
+        {2560, 1600, 16, 4},   // 900x1600
+        {3840, 2160, 4, 4},    // 1215x2160 wants 7: no more than the cores
+        {600, 1920, 8, 3},     // a narrow screen: the column is the whole width
+        {0, 0, 0, 1},          // nothing known: one thread
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SoftwareRasteriserThreads(c.w, c.h, c.cores), c.threads) << c.w << "x" << c.h << " " << c.cores;
+}
+
 }  // namespace
 }  // namespace hh
