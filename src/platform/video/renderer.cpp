@@ -60,6 +60,26 @@ constexpr Color kFocusRimColor = Color::Hex(0x2b2140);   // the ink of the art's
 // Segments of each quarter circle of a ring's corner.
 constexpr int kRingCornerSteps = 8;
 
+// On GL, how far (pixels) inside or outside a shape's edge a pixel centre is taken to be
+// surely in or possibly in: more than any rounding of an edge's position.
+constexpr float kEdgeHair = 1.0f / 64.0f;
+
+// How a sprite renderer's image is mirrored (its own flips and its object's negative scales),
+// and its pivot mirrored with it.
+struct Mirroring {
+    bool fx, fy;
+    Vec2 pivot;
+};
+Mirroring MirrorOf(const SpriteRenderer& r) {
+    const Vec2 scale = r.object().lossyScale();
+    const bool fx = r.flipX != (scale.x < 0.0f);
+    const bool fy = r.flipY != (scale.y < 0.0f);
+    Vec2 pivot = r.sprite()->pivot();
+    if (fx) pivot.x = 1.0f - pivot.x;
+    if (fy) pivot.y = 1.0f - pivot.y;
+    return {fx, fy, pivot};
+}
+
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // The pressed button whose look `e` is drawn with: the nearest one at or above it, or nullptr.
@@ -122,11 +142,10 @@ bool Renderer::LayOut(const SpriteRenderer& r, const View& view, Tiles* t) const
     const Sprite& sprite = *r.sprite();
     const SceneObject& o = r.object();
     const Vec2 scale = o.lossyScale();
-    t->fx = r.flipX != (scale.x < 0.0f);
-    t->fy = r.flipY != (scale.y < 0.0f);
-    Vec2 pivot = sprite.pivot();
-    if (t->fx) pivot.x = 1.0f - pivot.x;
-    if (t->fy) pivot.y = 1.0f - pivot.y;
+    const Mirroring m = MirrorOf(r);
+    t->fx = m.fx;
+    t->fy = m.fy;
+    const Vec2 pivot = m.pivot;
     // Everything below in the object's frame, scaled, in world units: the area, one tile.
     t->area = {std::fabs(r.size().x * scale.x), std::fabs(r.size().y * scale.y)};
     t->tile = {std::fabs(sprite.worldSize().x * scale.x), std::fabs(sprite.worldSize().y * scale.y)};
@@ -434,19 +453,22 @@ void Renderer::ClearAround(const Box& screen) {
     coverEnd_ = 0;
 }
 
+Renderer::Box Renderer::Centres(const SDL_FRect& r, float in) {
+    // A GPU's rasteriser sets the pixels whose centres lie inside a shape: pixel k's centre is
+    // at k + 0.5, so [a, b) holds the centres of pixels ceil(a - 0.5) to ceil(b - 0.5) - 1.
+    static constexpr float kFar = 1e7f;
+    const auto at = [](float v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f), -kFar, kFar)); };
+    return {at(r.x + in), at(r.y + in), at(r.x + r.w - in), at(r.y + r.h - in)};
+}
+
 Renderer::Box Renderer::Touched(const SDL_FRect& r) const {
     static constexpr float kFar = 1e7f;
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h))
         return {-1, -1, outW_ + 1, outH_ + 1};
-    if (!software_) {
-        // A rasteriser sets the pixels whose centres lie inside: every pixel whose centre is
-        // inside or within a hair of an edge (whichever way that edge rounds). A rect with
-        // whole-pixel edges, as the wall's tiles have, touches exactly the pixels it sets.
-        constexpr float kOut = 1.0f / 64.0f;
-        const auto first = [](float v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f - kOut), -kFar, kFar)); };
-        const auto end = [](float v) { return static_cast<int>(std::clamp(std::floor(v - 0.5f + kOut), -kFar, kFar)) + 1; };
-        return {first(r.x), first(r.y), end(r.x + r.w), end(r.y + r.h)};
-    }
+    // Every pixel whose centre is inside or within a hair of an edge (whichever way that edge
+    // rounds). A rect with whole-pixel edges, as the wall's tiles have, touches exactly the
+    // pixels it sets.
+    if (!software_) return Centres(r, -kEdgeHair);
     // A pixel either side of the rect's bounds: whatever rule SDL rounds by, it stays inside.
     const auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -kFar, kFar)) - 1; };
     const auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v), -kFar, kFar)) + 1; };
@@ -462,11 +484,9 @@ Renderer::Box Renderer::Set(const SDL_FRect& r) const {
         const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
         return {x, y, x + static_cast<int>(r.w), y + static_cast<int>(r.h)};
     }
-    // A rasteriser sets the pixels whose centres lie inside; a little in from each edge, so
-    // that no rounding of the edge can leave one out.
-    constexpr float kIn = 1.0f / 64.0f;
-    const auto in = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
-    return {in(r.x + kIn), in(r.y + kIn), in(r.x + r.w - kIn), in(r.y + r.h - kIn)};
+    // The pixels whose centres lie a hair inside, so that no rounding of the edge can leave
+    // one out.
+    return Centres(r, kEdgeHair);
 }
 
 bool Renderer::Hidden(const Box& b) const {
@@ -673,11 +693,7 @@ Renderer::Placement Renderer::Place(const SpriteRenderer& r, const View& view) {
     const SceneObject& o = r.object();
     const Vec2 scale = o.lossyScale();
     const Vec2 size = r.size();
-    const bool fx = r.flipX != (scale.x < 0.0f);
-    const bool fy = r.flipY != (scale.y < 0.0f);
-    Vec2 pivot = r.sprite()->pivot();
-    if (fx) pivot.x = 1.0f - pivot.x;
-    if (fy) pivot.y = 1.0f - pivot.y;
+    const auto [fx, fy, pivot] = MirrorOf(r);
     const float dw = std::fabs(size.x * scale.x) * view.pixelsPerUnit;
     const float dh = std::fabs(size.y * scale.y) * view.pixelsPerUnit;
     const Vec2 at = view.ToPixels(o.position());
@@ -738,30 +754,26 @@ void Renderer::PlanWorld(const View& view, Box area) {
                     runs_.emplace_back(c0, c1);
                 }
             };
-            const int xr = static_cast<int>(runs_.size());
-            for (int i = t.i0; i <= t.i1; ++i) {
-                int c0 = -(1 << 30), c1 = 1 << 30;
-                for (int j = t.j0; j <= t.j1; ++j) {
-                    SDL_FRect d;
-                    t.At(sprite, view, i, j, &src, &d);
-                    const Box b = Set(d);
-                    c0 = std::max(c0, b.x0);
-                    c1 = std::min(c1, b.x1);
+            // `columns`: a span along x for each column i, else along y for each row j.
+            const auto spans = [&](bool columns) {
+                const int first = static_cast<int>(runs_.size());
+                const int outer0 = columns ? t.i0 : t.j0, outer1 = columns ? t.i1 : t.j1;
+                const int inner0 = columns ? t.j0 : t.i0, inner1 = columns ? t.j1 : t.i1;
+                for (int a = outer0; a <= outer1; ++a) {
+                    int c0 = -(1 << 30), c1 = 1 << 30;
+                    for (int b = inner0; b <= inner1; ++b) {
+                        SDL_FRect d;
+                        t.At(sprite, view, columns ? a : b, columns ? b : a, &src, &d);
+                        const Box set = Set(d);
+                        c0 = std::max(c0, columns ? set.x0 : set.y0);
+                        c1 = std::min(c1, columns ? set.x1 : set.y1);
+                    }
+                    join(first, c0, c1);
                 }
-                join(xr, c0, c1);
-            }
-            const int yr = static_cast<int>(runs_.size());
-            for (int j = t.j0; j <= t.j1; ++j) {
-                int c0 = -(1 << 30), c1 = 1 << 30;
-                for (int i = t.i0; i <= t.i1; ++i) {
-                    SDL_FRect d;
-                    t.At(sprite, view, i, j, &src, &d);
-                    const Box b = Set(d);
-                    c0 = std::max(c0, b.y0);
-                    c1 = std::min(c1, b.y1);
-                }
-                join(yr, c0, c1);
-            }
+                return first;
+            };
+            const int xr = spans(true);
+            const int yr = spans(false);
             const int xn = yr - xr, yn = static_cast<int>(runs_.size()) - yr;
             if (xn == 0 || yn == 0) continue;
             Box outer{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};

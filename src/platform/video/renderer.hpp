@@ -129,6 +129,9 @@ private:
     // Pixels `r` may touch, and pixels a copy to `r` surely sets, by this renderer's rules.
     Box Touched(const SDL_FRect& r) const;
     Box Set(const SDL_FRect& r) const;
+    // On GL: the pixels whose centres lie in `r` moved `in` pixels in from each edge (out, if
+    // negative).
+    static Box Centres(const SDL_FRect& r, float in);
     // True when `b` is off the clip in force, or inside one of covers_[0, coverEnd_).
     bool Hidden(const Box& b) const;
     // Pixels the queued vertices from `first` on may touch.
