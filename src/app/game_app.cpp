@@ -16,8 +16,9 @@
 #include <unistd.h>
 
 #include "app/autoplay.hpp"
-#include "app/input_script.hpp"
+#include "platform/core/input_script.hpp"
 #include "app/state_dump.hpp"
+#include "data/climb_record.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/wav_writer.hpp"
 #include "platform/core/asset_root.hpp"
@@ -164,6 +165,37 @@ void MarkFirstFrame() {
     std::fflush(stderr);
 }
 
+// A replay file that is a book of best climbs rather than input events: JSON, where an input
+// line can only begin with a frame number or a comment.
+bool IsClimbBook(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{';
+}
+
+// The climb of the book that the command line names (--level), or the only one; nothing with
+// `error` set to why not.
+std::optional<ClimbRecord> ChooseClimb(std::string_view text, const Options& options, std::string& error) {
+    std::optional<GhostBook> book = GhostBook::Decode(text, error);
+    if (!book) {
+        error = "not a best climbs file that this game can read: " + error;
+        return std::nullopt;
+    }
+    std::string levels;
+    for (const auto& [level, record] : book->records()) levels += (levels.empty() ? "" : ", ") + std::to_string(level);
+    if (options.replayLevel) {
+        if (const ClimbRecord* r = book->Find(*options.replayLevel)) return *r;
+        error = "no best climb of level " + std::to_string(*options.replayLevel) + " (it holds " +
+                (levels.empty() ? std::string("none") : "levels " + levels) + ")";
+        return std::nullopt;
+    }
+    if (book->records().size() == 1) return book->records().begin()->second;
+    error = book->empty() ? std::string("it holds no climb")
+                          : "it holds the best climbs of levels " + levels + ": name one with --level N";
+    return std::nullopt;
+}
+
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
@@ -203,13 +235,31 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
             exitCode = 2;
             return nullptr;
         }
-        auto events = ParseInputScript(*text, error);
-        if (!events) {
-            std::fprintf(stderr, "handhold: replay %s:%s\n", options.replayPath.c_str(), error.c_str());
-            exitCode = 2;
-            return nullptr;
+        if (IsClimbBook(*text)) {
+            // A best climb (a player's ghosts.json, or one sent by a friend): it plays again
+            // as the level select's watch button plays it.
+            std::optional<ClimbRecord> record = ChooseClimb(*text, options, error);
+            if (!record) {
+                std::fprintf(stderr, "handhold: replay %s: %s\n", options.replayPath.c_str(), error.c_str());
+                exitCode = 2;
+                return nullptr;
+            }
+            session->watch_ = std::move(record);
+        } else {
+            if (options.replayLevel) {
+                std::fprintf(stderr, "handhold: --level needs --replay with a best climbs file; %s holds input events\n",
+                             options.replayPath.c_str());
+                exitCode = 2;
+                return nullptr;
+            }
+            auto events = ParseInputScript(*text, error);
+            if (!events) {
+                std::fprintf(stderr, "handhold: replay %s:%s\n", options.replayPath.c_str(), error.c_str());
+                exitCode = 2;
+                return nullptr;
+            }
+            session->replay_ = std::make_unique<ReplayPlayer>(std::move(*events));
         }
-        session->replay_ = std::make_unique<ReplayPlayer>(std::move(*events));
     }
 
     std::unique_ptr<WavWriter>& audioOut = session->audioOut_;
@@ -309,6 +359,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
     settings.debugBoot = options.debugBoot;
     settings.dev = options.dev;
     settings.devScene = options.devScene;
+    settings.watch = session->watch_;
     if (options.dev) settings.screenCapture = std::make_shared<ScreenCapture>();
     RegisterGameScenes(engine, settings);
     engine.LoadSceneNow("Boot");

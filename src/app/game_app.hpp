@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "data/climb_record.hpp"
 #include "platform/core/log.hpp"
 #include "platform/video/backend.hpp"
 
@@ -50,6 +51,7 @@ private:
 
     Options options_;
     std::unique_ptr<ReplayPlayer> replay_;
+    std::optional<ClimbRecord> watch_;  // --replay of a best climb
     std::unique_ptr<WavWriter> audioOut_;
     Log bootLog_;  // the backend logs before the engine exists; its lines are copied over
     // The data folder, held from Start until the session ends: declared before the engine, so it

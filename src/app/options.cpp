@@ -1,6 +1,6 @@
 #include "app/options.hpp"
 
-#include "app/input_script.hpp"
+#include "platform/core/input_script.hpp"
 #include "scenes/scene_list.hpp"
 
 #include <cstdint>
@@ -76,6 +76,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     auto* sizeOpt = app.add_option("--size", size, "Screen size in pixels, WxH (default: a window fits the display; headless 540x960)")->type_name("WxH");
     app.add_flag("--mute", o.mute, "Run without sound");
     auto* replay = app.add_option("--replay", o.replayPath, "Play the input events of FILE")->type_name("FILE");
+    std::string level;
+    auto* levelOpt = app.add_option("--level", level,
+                                    "With --replay of a best climbs file (ghosts.json): the level (0 to 21) whose "
+                                    "best climb plays; needless when the file holds one")
+                         ->type_name("N");
     auto* record = app.add_option("--record", o.recordPath, "Write the input events of this run to FILE")->type_name("FILE");
     app.add_flag("--autoplay", o.autoplay, "A built-in player climbs by itself");
     auto* state =
@@ -137,6 +142,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             return std::nullopt;
         }
         o.seed = v;
+    }
+    if (*levelOpt) {
+        std::uint64_t v = 0;
+        if (!ParseWhole(level, 63, v)) {
+            Refuse("--level: a level index from 0 to 63, not \"" + Excerpt(level) + "\"");
+            return std::nullopt;
+        }
+        if (o.replayPath.empty()) {
+            Refuse("--level needs --replay with a best climbs file");
+            return std::nullopt;
+        }
+        o.replayLevel = static_cast<int>(v);
     }
     if (*framesOpt) {
         std::uint64_t v = 0;

@@ -30,6 +30,8 @@ struct Options {
     bool sizeGiven = false;
     bool mute = false;
     std::string replayPath;
+    // --level: with a book of best climbs for --replay, whose climb plays.
+    std::optional<int> replayLevel;
     std::string recordPath;
     bool autoplay = false;
     std::string statePath;

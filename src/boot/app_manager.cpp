@@ -52,6 +52,11 @@ void AppManager::BootDataEnd(bool success) {
 
 void AppManager::BootGameStart() {
     PanelMessage("boot: AppManager: GAME START");
+    if (watchFirst && gameScene == "Main" && sDataManager != nullptr) {
+        sDataManager->watching = std::move(watchFirst);
+        engine().StartNextSceneFrom(sDataManager->watching->random);
+    }
+    watchFirst.reset();
     engine().LoadScene(gameScene);
 }
 

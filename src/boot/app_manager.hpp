@@ -4,7 +4,10 @@
 // button. Stages log "boot: AppManager: <STAGE>" lines.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "data/climb_record.hpp"
 
 #include "platform/core/component.hpp"
 #include "platform/core/static_instance.hpp"
@@ -21,6 +24,9 @@ public:
     bool debugMode = false;               // show the panel and wait for the boot button
     std::string gameScene = "Main";       // the scene the game stage opens (--dev --scene)
     BootFailureNotice* failureNotice = nullptr;  // says why a boot stopped (outside debug mode)
+    // A best climb to play again first (a record given on the command line): the game stage
+    // opens "Main" playing it, and the level select after it.
+    std::optional<ClimbRecord> watchFirst;
 
     std::string TypeName() const override { return "AppManager"; }
     void OnCreate() override;

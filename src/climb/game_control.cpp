@@ -4,6 +4,8 @@
 
 #include "boot/app_manager.hpp"
 #include "camera/camera_control.hpp"
+#include "climb/climb_recorder.hpp"
+#include "climb/climb_watch.hpp"
 #include "characters/character_select.hpp"
 #include "characters/player_sprites.hpp"
 #include "characters/shadow_sprites.hpp"
@@ -58,30 +60,46 @@ void GameControl::OnStart() {
 
 void GameControl::InitializeScene() {
     DataManager* dm = DataManager::instance;
+    ClimbWatch* watch = ClimbWatch::instance != nullptr && ClimbWatch::instance->active() ? ClimbWatch::instance : nullptr;
     if (dm != nullptr && dm->getMainData() != nullptr) currentCharacter = dm->getMainData()->currentCharacter;
+    if (watch != nullptr) currentCharacter = watch->record()->settings.character;
     if (CharacterSelect* cs = CharacterSelect::instance) cs->InitializeCharacterSelect();
     if (UIControl* ui = UIControl::instance) ui->InitializeUI();
+    if (watch != nullptr) watch->ApplySettings();
     if (ObjectPooler* pool = ObjectPooler::Instance) pool->InitializeObjectPooler();
     LoadNextLevel();
     ChangeCharacter();
     if (auto* ppc = Get<PlayerPhysicsControl>(playerActive)) {
         ppc->InitializePlayer();
-        if (engine().prefs().GetInt("TutorialCharacters") == 1) ppc->isAlive = false;
+        if (watch == nullptr && engine().prefs().GetInt("TutorialCharacters") == 1) ppc->isAlive = false;
     }
     levelWon = false;
     if (Timer* t = Get<Timer>(timer)) t->InitializeTimer(currentLevel);
+    // Back from watching a best climb: the level select it was watched from.
+    if (dm != nullptr && dm->levelSelectOnStart && watch == nullptr) {
+        dm->levelSelectOnStart = false;
+        if (UIControl* ui = UIControl::instance) ui->OpenLevelSelect();
+    }
 }
 
 void GameControl::LoadNextLevel() {
     DataManager* dm = DataManager::instance;
     currentLevel = dm != nullptr ? dm->GetCurrentLevel() : 0;
     const int drawn = engine().random().Range(0, 4);
-    int bg = engine().prefs().GetInt("WEATHER");
-    if (bg < 0) {
-        engine().prefs().SetInt("WEATHER", drawn);
-        bg = drawn;
+    const ClimbWatch* watch = ClimbWatch::instance;
+    if (watch != nullptr && watch->active()) {
+        // A best climb played again: its weather (whose bursts draw from the generator), and
+        // nothing of the player's changes.
+        currentBackground = watch->record()->settings.background;
+        InitializeBackground(currentBackground);
+    } else {
+        int bg = engine().prefs().GetInt("WEATHER");
+        if (bg < 0) {
+            engine().prefs().SetInt("WEATHER", drawn);
+            bg = drawn;
+        }
+        ChoseBackground(bg);
     }
-    ChoseBackground(bg);
     const float h = dm != nullptr ? dm->levelHeight(currentLevel) : 0.0f;
     if (auto* cc = Get<CameraControl>(cam)) cc->StartCam(h);
     if (playerWin != nullptr) {
@@ -109,6 +127,7 @@ void GameControl::ApplyBackground(int bg) {
 }
 
 void GameControl::ChoseBackground(int bg) {
+    currentBackground = bg;
     ApplyBackground(bg);
     if (DataManager* dm = DataManager::instance) dm->SetBackGround(bg);
 }
@@ -121,6 +140,7 @@ float GameControl::LevelHeight() const {
 }
 
 void GameControl::EnableDeath() {
+    if (ClimbRecorder* recorder = ClimbRecorder::instance) recorder->FirstLeap();
     if (Timer* t = Get<Timer>(timer)) t->StartTimer();
     if (UIControl* ui = UIControl::instance) ui->StartGameUI();
     StartRoutine(DeathDelayStart());
@@ -145,13 +165,27 @@ void GameControl::WinLevel() {
     if (playerActive != nullptr) playerActive->SetActive(false);
     if (playerShadow != nullptr) playerShadow->SetActive(false);
     if (playerWin != nullptr) playerWin->SetActive(true);
+    if (auto* cc = Get<CameraControl>(cam)) cc->ChangeTarget(goal);
+    levelWon = true;
+    if (ClimbWatch* watch = ClimbWatch::instance; watch != nullptr && watch->active()) {
+        ClimbRecorder* recorder = ClimbRecorder::instance;
+        if (recorder != nullptr) recorder->Finish(currentLevel, true, 0.0f);  // the clock stops; nothing is kept
+        watch->ClimbEnded(true, ppc != nullptr ? ppc->heightRecord : 0.0f, recorder != nullptr ? recorder->sceneFrame() : 0);
+        return;
+    }
+    KeepClimb(true);
     if (DataManager* dm = DataManager::instance) {
         dm->LevelWon();
         dm->LevelEnded(ppc != nullptr ? ppc->heightRecord : 0.0f);
     }
-    if (auto* cc = Get<CameraControl>(cam)) cc->ChangeTarget(goal);
-    levelWon = true;
     OpenEndPanel();
+}
+
+void GameControl::KeepClimb(bool won) {
+    DataManager* dm = DataManager::instance;
+    ClimbRecorder* recorder = ClimbRecorder::instance;
+    if (dm == nullptr || recorder == nullptr || recorder->ended()) return;
+    dm->OfferClimb(recorder->Finish(currentLevel, won, dm->levelHeight(currentLevel)));
 }
 
 void GameControl::Die() { EndClimbAsDeath(false); }
@@ -171,6 +205,13 @@ void GameControl::EndClimbAsDeath(bool fellOutOfView) {
         playerActive->SetActive(false);
         if (playerShadow != nullptr) playerShadow->SetActive(false);
     }
+    if (ClimbWatch* watch = ClimbWatch::instance; watch != nullptr && watch->active()) {
+        ClimbRecorder* recorder = ClimbRecorder::instance;
+        if (recorder != nullptr) recorder->Finish(currentLevel, false, 0.0f);  // the clock stops; nothing is kept
+        watch->ClimbEnded(false, ppc->heightRecord, recorder != nullptr ? recorder->sceneFrame() : 0);
+        return;
+    }
+    KeepClimb(false);
     if (DataManager* dm = DataManager::instance) dm->LevelEnded(ppc->heightRecord);
     OpenEndPanel();
 }

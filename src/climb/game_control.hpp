@@ -45,6 +45,7 @@ public:
     std::vector<SceneObject*> gripList;     // the ring of grips (at least 16)
     PlayerSprites* psControl = nullptr;     // dresses the climber and the win figure
     int currentLevel = 0;
+    int currentBackground = 0;              // the weather this climb was set up with
     int gripIndex = 0;                      // ring position of the grip placed last
     float gripPosition = 0.0f;              // base height of the grip window
     bool levelWon = false;
@@ -102,6 +103,9 @@ private:
     void LayWindow(float lH, bool scatter);
     void StepWindow(int dir, bool scatter);
     void EndClimbAsDeath(bool fellOutOfView);
+    // A climb's end that the data manager and the best climbs hear of: the record offered first,
+    // in the commit of the climb's LevelEnded.
+    void KeepClimb(bool won);
     void OpenEndPanel();
 
     bool bootMissing_ = false;

@@ -50,7 +50,8 @@ void DataManager::InitializeDataManager() {
     const DataFolder& folder = engine().dataFolder();
     // Temporary files of a save killed before its rename; the engine has already finished any
     // interrupted commit, so none of these is still needed.
-    if (const int stale = folder.RemoveStaleTemps({pathUserData, dataPathLevelData, dataPathCharacter, dataPathHeightRecords});
+    if (const int stale = folder.RemoveStaleTemps({pathUserData, dataPathLevelData, dataPathCharacter, dataPathHeightRecords,
+                                                   GhostBook::kFileName});
         stale > 0)
         engine().log().Write("data: removed " + std::to_string(stale) + " stale temporary save file" + (stale == 1 ? "" : "s"));
     // The user stage catches its own load and create errors; this catch sees only the rest.
@@ -80,6 +81,7 @@ void DataManager::InitializeDataManager() {
     });
     startingUp_ = false;
     if (validSetup) {
+        LoadGhosts();
         LogOddities();
         RepairProgressKeys();
         InitializationComplete();
@@ -248,6 +250,7 @@ void DataManager::Save(unsigned files) {
 void DataManager::CommitPending() {
     if (pending_ == 0) return;
     if (!_userData) pending_ &= ~kUserFile;
+    if (!ghostsWritable_) pending_ &= ~kGhostFile;
     const unsigned sent = pending_;
     std::vector<DataFolder::NamedBytes> files;
     std::string names;
@@ -262,6 +265,10 @@ void DataManager::CommitPending() {
     add(kLevelFile, dataPathLevelData, [&] { return SaveFormat::Encode(listLevelData); });
     add(kCharacterFile, dataPathCharacter, [&] { return SaveFormat::Encode(listCharacterData); });
     add(kMilestoneFile, dataPathHeightRecords, [&] { return SaveFormat::Encode(listHeightRecords); });
+    add(kGhostFile, GhostBook::kFileName, [&] {
+        const std::string text = ghosts_.Encode();
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    });
     // The preferences hold progress too (the best height, the dance party): whatever of them
     // changed goes in the same commit, so a kill can never keep a win and lose its record.
     PreferenceStore& prefs = engine().prefs();
@@ -416,6 +423,62 @@ void DataManager::LevelWon() {
     SaveLevelData();
 }
 
+bool DataManager::OfferClimb(const ClimbRecord& record) {
+    if (!ghostsWritable_) return false;
+    if (record.climbFrames() > ClimbRecord::kMaxFrames) {
+        engine().log().Write("data: a climb of level " + std::to_string(record.level) +
+                             " longer than an hour is not kept as a best climb");
+        return false;
+    }
+    const LevelData* level = listLevelData.Find(record.level);
+    if (level == nullptr) return false;
+    if (!ghosts_.Offer(record, level->levelWon)) return false;
+    pending_ |= kGhostFile;  // written by this climb's LevelEnded, in its commit
+    engine().log().Write("data: best climb of level " + std::to_string(record.level) + " kept (" +
+                         (record.won ? "won" : "reached " + std::to_string(WholeMetres(record.height)) + " m") + ", " +
+                         std::to_string(record.climbFrames()) + " frames)");
+    return true;
+}
+
+namespace {
+
+constexpr int kDamagedGhostCopies = 5;
+
+std::string DamagedGhostCopy(int n) {
+    return n == 0 ? std::string(GhostBook::kDamagedName) : std::string(GhostBook::kDamagedName) + "." + std::to_string(n);
+}
+
+}  // namespace
+
+void DataManager::LoadGhosts() {
+    const DataFolder& folder = engine().dataFolder();
+    if (!folder.Exists(GhostBook::kFileName)) return;
+    std::string error;
+    const auto bytes = folder.Read(GhostBook::kFileName, &error);
+    if (!bytes) {
+        // There but unreadable: left as it is, and never written over this run.
+        ghostsWritable_ = false;
+        engine().log().Write(std::string("data: ") + GhostBook::kFileName + ": cannot be read (" + error +
+                             "); playing without best climbs this time");
+        return;
+    }
+    std::optional<GhostBook> book =
+        GhostBook::Decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
+    if (book) {
+        ghosts_ = std::move(*book);
+        return;
+    }
+    // Damaged: kept aside for whoever wants to look at it (oldest copies dropped), and the game
+    // starts a fresh book. If it cannot be moved, it stays, and is not written over.
+    for (int n = kDamagedGhostCopies - 2; n >= 0; --n)
+        if (folder.Exists(DamagedGhostCopy(n))) folder.Rename(DamagedGhostCopy(n), DamagedGhostCopy(n + 1));
+    const bool moved = folder.Rename(GhostBook::kFileName, GhostBook::kDamagedName);
+    ghostsWritable_ = moved;
+    engine().log().Write(std::string("data: ") + GhostBook::kFileName + " is damaged (" + error + "); " +
+                         (moved ? std::string("kept aside as ") + (GhostBook::kDamagedName + 1) + ", starting without best climbs"
+                                : std::string("it could not be moved aside; playing without best climbs this time")));
+}
+
 void DataManager::LevelEnded(float heightRecord) {
     // With the win's saves, if LevelWon came first: every file of this climb in one commit.
     holding_ = true;
@@ -482,6 +545,7 @@ void DataManager::SetCurrentCharacter(int cChar) {
 // Levels --------------------------------------------------------------------------------------
 
 int DataManager::GetCurrentLevel() const {
+    if (watching && listLevelData.InRange(watching->level)) return watching->level;
     const std::int32_t selected = User().selectedLevel;
     return listLevelData.InRange(selected) ? selected : 0;
 }

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "data/climb_record.hpp"
 #include "data/height_records.hpp"
 #include "data/level_data.hpp"
 #include "data/player_data.hpp"
@@ -104,6 +105,19 @@ public:
     // Height milestones: removes and returns the first pending height, -1 when none.
     int getHeightRecord();
 
+    // Best climbs. Offers the record of a climb that has just ended, before its LevelEnded: a
+    // record it replaces (ReplacesRecord) is written in the commit of that LevelEnded. A book
+    // that could not be read at start-up (damaged and not moved aside, or unreadable) is never
+    // written over: the run plays without keeping records.
+    const GhostBook& ghosts() const { return ghosts_; }
+    bool OfferClimb(const ClimbRecord& record);
+    bool ghostsKept() const { return ghostsWritable_; }
+    // The record being watched from the level select, while the main scene plays it back; the
+    // next climb set-up plays it instead of a climb of the player's. Cleared by its end.
+    std::optional<ClimbRecord> watching;
+    // The next climb set-up opens the level select (the way back from watching).
+    bool levelSelectOnStart = false;
+
     // Developer tool: unlocks every character and level.
     void UnlockAll();
 
@@ -153,7 +167,11 @@ private:
     // Restores the progress keys of the preferences that the saves prove (see the .cpp).
     void RepairProgressKeys();
     // Bits of the files waiting to be written.
-    enum SaveFile : unsigned { kUserFile = 1, kLevelFile = 2, kCharacterFile = 4, kMilestoneFile = 8 };
+    enum SaveFile : unsigned { kUserFile = 1, kLevelFile = 2, kCharacterFile = 4, kMilestoneFile = 8, kGhostFile = 16 };
+    // Start-up: reads the book of best climbs; a damaged one is logged and moved aside.
+    void LoadGhosts();
+    GhostBook ghosts_;
+    bool ghostsWritable_ = true;
     // Marks `files` as changed and writes them, unless an event holds its saves.
     void Save(unsigned files);
     // Writes every waiting file as one commit: at once during start-up, else through the data

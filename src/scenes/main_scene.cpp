@@ -5,6 +5,7 @@
 
 #include "camera/camera_control.hpp"
 #include "camera/player_shadow.hpp"
+#include "climb/climb_recorder.hpp"
 #include "climb/game_control.hpp"
 #include "climber/floor_control.hpp"
 #include "climber/wall_control.hpp"
@@ -212,6 +213,10 @@ void BuildMainScene(Engine& e, bool devPanel) {
     // The aim guide, over the climber and the grip ring; the screens switch it from the
     // player's preference. Its arc stops at the side walls' inner faces.
     BuildAimGuide(e, rig, gc.gripList, &goal, kSideWallX - kSideWallSize.x / 2);
+
+    // The best climb's keeper, after the climber so that it samples the frame's own height.
+    SceneObject& recorderObject = e.CreateObject("ClimbRecorder");
+    recorderObject.AddComponent<ClimbRecorder>().climber = rig.control;
 
     if (devPanel) BuildDevPanel(e);  // under the screens, so an open menu covers it
 

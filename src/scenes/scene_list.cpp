@@ -17,9 +17,12 @@ namespace hh {
 void RegisterGameScenes(Engine& engine, const GameSettings& settings) {
     const bool debugBoot = settings.debugBoot;
     const std::string devScene = settings.dev ? settings.devScene : std::string();
-    engine.RegisterScene("Boot", [debugBoot, devScene](Engine& e) {
+    const std::optional<ClimbRecord> watch = settings.watch;
+    engine.RegisterScene("Boot", [debugBoot, devScene, watch](Engine& e) {
         BuildBootScene(e, debugBoot);
-        if (AppManager* app = e.FindComponent<AppManager>(); app != nullptr && !devScene.empty()) app->gameScene = devScene;
+        AppManager* app = e.FindComponent<AppManager>();
+        if (app != nullptr && !devScene.empty()) app->gameScene = devScene;
+        if (app != nullptr) app->watchFirst = watch;
     });
     // With --dev every scene after the boot carries the developer keys. The boot has none: they
     // would leave it before the saved data is loaded.

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "data/climb_record.hpp"
 #include <string_view>
 
 namespace hh {
@@ -18,6 +21,8 @@ struct GameSettings {
     std::string devScene;  // with dev: the scene the boot opens; empty: "Main"
     // With dev: where the screenshot key's captures go; the app saves them after drawing.
     std::shared_ptr<ScreenCapture> screenCapture;
+    // A best climb to play again once the boot has finished (--replay of a record).
+    std::optional<ClimbRecord> watch;
 };
 
 // The scenes --scene may name (with --dev): every scene but "Boot", which always runs first.

@@ -8,6 +8,7 @@
 #include "platform/video/panel.hpp"
 #include "scenes/screen_parts.hpp"
 #include "scenes/screens_levels.hpp"
+#include "scenes/screens_watch.hpp"
 #include "ui/back_key.hpp"
 #include "ui/pad_focus.hpp"
 #include "ui/ui_control.hpp"
@@ -258,6 +259,7 @@ UIControl& BuildScreens(Engine& engine) {
     BuildTutorial(engine, ui);
     BuildCharacterSelect(engine, ui);
     BuildLevelPanels(engine, ui);
+    BuildWatchBar(engine);  // over everything while a best climb plays again
     return ui;
 }
 

@@ -59,14 +59,14 @@ int SoundManager::Rotate(int index, int n) {
 }
 
 void SoundManager::Replace(const char* op, const std::shared_ptr<AudioClip>& clip) {
-    if (!clip) return;
+    if (!clip || drawOnly) return;
     audSource->clip = clip;
     audSource->Play();
     engine().audio().playLog().Add(engine().frame(), op, clip, audSource->pitch, false);
 }
 
 void SoundManager::OneShot(const char* op, const std::shared_ptr<AudioClip>& clip) {
-    if (!clip) return;
+    if (!clip || drawOnly) return;
     audSource->PlayOneShot(clip);
     engine().audio().playLog().Add(engine().frame(), op, clip, audSource->pitch, true);
 }

@@ -52,6 +52,9 @@ public:
     int randInt = 0;    // last draw for a grab or a death cry
     std::shared_ptr<AudioClip> winSound;
     bool soundOn = false;
+    // Every operation draws from the generator as with sound on, but plays and logs nothing: a
+    // best climb played back with the sound of its record's draws while the player has it off.
+    bool drawOnly = false;
 
     void PlayGrunt();   // next grunt, one-shot at 1.5; writes "IA"
     void PlayScream();  // stops, next scream at 1.25; writes "IB"

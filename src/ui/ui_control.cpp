@@ -279,6 +279,8 @@ void UIControl::OpenLevelSelect() {
     Show(danceParty, prefs.GetInt("DP") == 1);
 
     const DataManager* dm = Data(engine(), "OpenLevelSelect");
+    for (size_t i = 0; i < watchButtons.size(); ++i)
+        Show(watchButtons[i], dm != nullptr && dm->ghosts().Find(static_cast<int>(i)) != nullptr);
     for (size_t i = 0; i < levelButtons.size(); ++i) {
         Button* button = levelButtons[i];
         if (button == nullptr) continue;  // reported at start-up
@@ -330,6 +332,17 @@ void UIControl::ButtonSelectLevel(int levSelected) {
     if (DataManager* dm = Data(engine(), "ButtonSelectLevel")) dm->ChangeLevel(levSelected);
     prefs.SetInt("WEATHER", -1);
     ButtonRestart();
+}
+
+void UIControl::ButtonWatch(int level) {
+    DataManager* dm = Data(engine(), "ButtonWatch");
+    const ClimbRecord* record = dm != nullptr ? dm->ghosts().Find(level) : nullptr;
+    if (record == nullptr) return;
+    Click(kClickTick);
+    dm->watching = *record;
+    // The scene that plays it starts where the record's did.
+    engine().StartNextSceneFrom(record->random);
+    engine().LoadScene("Main");
 }
 
 void UIControl::OpenCharacterSelect() {

@@ -51,6 +51,7 @@ public:
     // Won faces: [0] first row, [1] second row, [2] the last level of either row.
     std::vector<std::shared_ptr<Sprite>> levelWonSprites;
     std::vector<Button*> levelButtons;        // one per level, in level index order
+    std::vector<SceneObject*> watchButtons;   // on each level's button: plays its best climb again
     SceneObject* danceParty = nullptr;        // shown once the dance party is unlocked
     // The tutorial's hints, each on the panel of the button it points at, so it shows only
     // with that panel: the first (in panelTutorial) at the menu button, the second (in the menu)
@@ -80,6 +81,8 @@ public:
     void ButtonOpenChallenges();
     void ButtonBackToLevelSelect();
     void ButtonSelectLevel(int levSelected);
+    // Plays the best climb of `level` again (the watch button on its level button).
+    void ButtonWatch(int level);
     void OpenCharacterSelect();
     void CloseCharacterSelect();
     void ButtonSelect();

@@ -95,6 +95,12 @@ void Engine::LoadSceneNow(std::string_view name) {
     DestroyMarked();
     physics_->SetSolver(SolverSettings{});  // each scene asks for its own
     sceneName_ = it->first;
+    if (nextSceneRandom_) {
+        random_.SetState(*nextSceneRandom_);
+        nextSceneRandom_.reset();
+    }
+    sceneStartRandom_ = random_.state();
+    sceneStartFrame_ = frame_;
     const SceneBuilder builder = it->second;  // a builder may register scenes
     ++deferDepth_;
     try {
@@ -380,6 +386,10 @@ bool Engine::SwitchSceneIfRequested() {
 
 void Engine::Step() {
     ++frame_;
+    if (frameInputHook_) {
+        const FrameInputHook hook = frameInputHook_;  // the hook may replace itself
+        hook(*this);
+    }
     dataFolder_->CollectWrites();  // what the writer finished since the last frame: failures are told now
     physics_->Step(kFixedStep);
     physics_->DeliverContacts();

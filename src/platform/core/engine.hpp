@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,19 @@ public:
 
     // One frame of simulation at the fixed step. The app feeds input before it.
     void Step();
+
+    // Runs at the start of every Step, after the frame number has moved on and before anything
+    // reads the frame's input: a climb keeps its input there, and a climb played back inside
+    // the game feeds its events there in place of the player's. One at a time; an empty
+    // function removes it.
+    using FrameInputHook = std::function<void(Engine&)>;
+    // The generator's state and the frame number as the current scene began to build (before
+    // its builder ran): where a stretch of play in that scene can be played again from.
+    const Random::State& sceneStartRandom() const { return sceneStartRandom_; }
+    long long sceneStartFrame() const { return sceneStartFrame_; }
+    // The next scene load sets the generator to `state` before its builder runs.
+    void StartNextSceneFrom(const Random::State& state) { nextSceneRandom_ = state; }
+    void SetFrameInputHook(FrameInputHook hook) { frameInputHook_ = std::move(hook); }
     // Frames completed so far (0 before the first Step).
     long long frame() const { return frame_; }
     // Seconds of simulated time (frame() * kFixedStep).
@@ -144,6 +158,10 @@ public:
     bool building() const { return deferDepth_ > 0; }
 
 private:
+    FrameInputHook frameInputHook_;
+    Random::State sceneStartRandom_{};
+    long long sceneStartFrame_ = 0;
+    std::optional<Random::State> nextSceneRandom_;
     struct RoutineSlot {
         Component* owner = nullptr;
         Routine::Handle handle = nullptr;

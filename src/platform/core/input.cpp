@@ -67,11 +67,26 @@ void Input::ReleaseTouch(int fingerId, Vec2 pixels) {
     t->position = pixels;
 }
 
-void Input::Tap(Vec2 pixels) {
+int Input::PressNewTouch(Vec2 pixels) {
     const int id = nextTapId_++;
     if (nextTapId_ > 1000000) nextTapId_ = 1000;
     PressTouch(id, pixels);
+    return id;
+}
+
+int Input::Tap(Vec2 pixels) {
+    const int id = PressNewTouch(pixels);
     ReleaseTouch(id, pixels);
+    return id;
+}
+
+void Input::DropAllBut(const std::vector<int>& keep) {
+    const auto kept = [&](int id) { return std::find(keep.begin(), keep.end(), id) != keep.end(); };
+    std::erase_if(touches_, [&](const Touch& t) { return !kept(t.fingerId); });
+    std::erase_if(releaseNext_, [&](const Pending& p) { return !kept(p.fingerId); });
+    keysDown_.clear();
+    padDown_.clear();
+    began_.clear();
 }
 
 void Input::PressKey(std::string_view name) { keysDown_.emplace_back(name); }

@@ -58,8 +58,15 @@ public:
     void PressTouch(int fingerId, Vec2 pixels);
     void MoveTouch(int fingerId, Vec2 pixels);
     void ReleaseTouch(int fingerId, Vec2 pixels);
-    // A touch that begins this frame and ends at the next (replays and the built-in player).
-    void Tap(Vec2 pixels);
+    // A touch that begins this frame and ends at the next (replays and the built-in player);
+    // returns its finger id.
+    int Tap(Vec2 pixels);
+    // A touch that begins this frame and is held until ReleaseTouch; returns its finger id.
+    int PressNewTouch(Vec2 pixels);
+    // Drops every touch but those of `keep` (finger ids), and this frame's keys, controller
+    // buttons and began list: what a replay inside the game does with the player's own input.
+    // The controller's use is kept.
+    void DropAllBut(const std::vector<int>& keep);
     // Marks touch `index` as begun over a shown button (the engine, before frame ticks).
     void MarkOverButton(int index) { touches_.at(static_cast<size_t>(index)).overButton = true; }
     void PressKey(std::string_view name);

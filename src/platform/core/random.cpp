@@ -26,6 +26,12 @@ void Random::Seed(std::uint64_t seed) {
     if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
 }
 
+bool Random::SetState(const State& s) {
+    if ((s[0] | s[1] | s[2] | s[3]) == 0) return false;
+    for (size_t i = 0; i < 4; ++i) s_[i] = s[i];
+    return true;
+}
+
 std::uint32_t Random::NextU32() {
     const std::uint32_t result = Rotl(s_[1] * 5, 7) * 9;
     const std::uint32_t t = s_[1] << 9;

@@ -2,6 +2,7 @@
 // not by the standard library's distributions, so a seed gives the same numbers everywhere.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/core/math.hpp"
@@ -24,6 +25,13 @@ public:
     Vec2 InsideUnitCircle();
 
     std::uint32_t NextU32();
+
+    // The whole state, so that a stretch of a run can be played again from where it began
+    // (a best climb's record keeps it). An all-zero state is refused (it would draw only
+    // zeros): SetState returns false and leaves the state as it was.
+    using State = std::array<std::uint32_t, 4>;
+    State state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    bool SetState(const State& s);
 
 private:
     std::uint32_t s_[4] = {};

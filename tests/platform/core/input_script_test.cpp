@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input_script.hpp"
+#include "platform/core/input_script.hpp"
 #include "platform/core/input.hpp"
 #include "platform/video/button.hpp"
 #include "support/scene_test.hpp"
@@ -73,7 +73,10 @@ TEST(InputScriptTest, AMalformedLineIsReportedWithItsLineNumber) {
         {"# c\n3 touch 1.5 0.5\n", "2: touch X and Y must be numbers from 0 to 1"},
         {"3 touch nan 0.5\n", "1: touch X and Y must be numbers from 0 to 1"},
         {"3 touch 0.5\n", "1: touch needs X and Y"},
-        {"3 touch 0.5 0.5 0.3\n", "1: touch takes X and Y only; extra \"0.3\""},
+        {"3 touch 0.5 0.5 0.3\n", "1: frames held must be a whole number from 1 to 216000, not \"0.3\""},
+        {"3 touch 0.5 0.5 0\n", "1: frames held must be a whole number from 1 to 216000, not \"0\""},
+        {"3 touch 0.5 0.5 216001\n", "1: frames held must be a whole number from 1 to 216000, not \"216001\""},
+        {"3 touch 0.5 0.5 4 9\n", "1: touch takes X, Y and the frames held only; extra \"9\""},
         {"3 swipe 0 0\n", "1: unknown event kind \"swipe\" (touch, key, pad or button)"},
         {"3 key\n", "1: key needs one NAME"},
         {"3 key Left Shift\n", "1: key takes one NAME only; extra \"Shift\" (a space in a name is written _, as in Left_Shift)"},
@@ -131,6 +134,39 @@ TEST(InputScriptTest, AReplayedTouchBeginsAtItsFrameAndEndsAtTheNext) {
     EXPECT_FALSE(input.GetPadDown("DpadLeft"));
     input.BeginFrame();
     EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScriptTest, AHeldTouchEndsWhereItBeganAfterItsFramesAndPressesAButtonThen) {
+    std::string error;
+    const auto events = ParseInputScript("2 touch 0.25 0.125 3\n", error);
+    ASSERT_TRUE(events.has_value()) << error;
+    ReplayPlayer player(*events);
+    test::SceneTest t;
+    int presses = 0;
+    t.engine.RegisterScene("S", [&presses](Engine& e) {
+        Button& b = e.CreateObject("Go").AddComponent<Button>();
+        b.SetRect({100, 200, 300, 100});  // holds (135, 120) on a 540x960 screen
+        b.SetOnPress([&presses] { ++presses; });
+    });
+    t.engine.LoadSceneNow("S");
+    std::vector<TouchPhase> phases;
+    std::vector<int> pressesSeen;
+    for (long long frame = 1; frame <= 6; ++frame) {
+        Input& input = t.engine.input();
+        input.BeginFrame();
+        player.Feed(frame, t.engine);
+        phases.push_back(input.touchCount() > 0 ? input.GetTouch(0).phase : TouchPhase::Canceled);
+        if (frame == 3) {
+            EXPECT_EQ(player.ownTouches().size(), 1u);
+        }
+        t.engine.Step();
+        pressesSeen.push_back(presses);
+    }
+    // Canceled stands for "no touch" here.
+    EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Canceled, TouchPhase::Began, TouchPhase::Stationary,
+                                               TouchPhase::Stationary, TouchPhase::Ended, TouchPhase::Canceled}));
+    EXPECT_EQ(pressesSeen, (std::vector<int>{0, 0, 0, 0, 1, 1}));
     EXPECT_TRUE(player.finished());
 }
 

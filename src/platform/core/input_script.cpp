@@ -1,4 +1,4 @@
-#include "app/input_script.hpp"
+#include "platform/core/input_script.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +18,9 @@
 namespace hh {
 
 namespace {
+
+// An hour: a touch held longer is not one a player made.
+constexpr long long kMaxHoldFrames = 216000;
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -113,10 +116,13 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
         const auto extra = [&](size_t taken) { return "; extra \"" + Excerpt(w[taken]) + "\""; };
         if (w[1] == "touch") {
             if (w.size() < 4) return bad("touch needs X and Y");
-            if (w.size() > 4) return bad("touch takes X and Y only" + extra(4));
+            if (w.size() > 5) return bad("touch takes X, Y and the frames held only" + extra(5));
             e.kind = InputEvent::Kind::Touch;
             if (!ParseFraction(w[2], e.point.x) || !ParseFraction(w[3], e.point.y))
                 return bad("touch X and Y must be numbers from 0 to 1");
+            if (w.size() == 5 && (!ParseFrame(w[4], e.hold) || e.hold > kMaxHoldFrames))
+                return bad("frames held must be a whole number from 1 to " + std::to_string(kMaxHoldFrames) + ", not \"" +
+                           Excerpt(w[4]) + "\"");
         } else if (w[1] == "key") {
             if (w.size() < 3) return bad("key needs one NAME");
             if (w.size() > 3)
@@ -180,12 +186,24 @@ std::optional<Vec2> ShownButtonCentre(const Engine& engine, const std::string& n
 void ReplayPlayer::Feed(long long frame, Engine& engine) {
     Input& input = engine.input();
     while (next_ < events_.size() && events_[next_].frame < frame) ++next_;  // frames already past
+    // Held touches end first, as a finger lifts before the next one lands.
+    std::erase_if(held_, [&](const Held& h) {
+        if (h.releaseFrame > frame) return false;
+        input.ReleaseTouch(h.fingerId, h.pixels);
+        return true;
+    });
     const Vec2 size = input.screenSize();
+    taps_.clear();
     while (next_ < events_.size() && events_[next_].frame == frame) {
         const InputEvent& e = events_[next_++];
         switch (e.kind) {
             case InputEvent::Kind::Touch:
-                input.Tap({e.point.x * size.x, e.point.y * size.y});
+                if (e.hold <= 1) {
+                    taps_.push_back(input.Tap({e.point.x * size.x, e.point.y * size.y}));
+                } else {
+                    const Vec2 at{e.point.x * size.x, e.point.y * size.y};
+                    held_.push_back({input.PressNewTouch(at), frame + e.hold, at});
+                }
                 break;
             case InputEvent::Kind::Key:
                 input.PressKey(e.key);
@@ -195,12 +213,18 @@ void ReplayPlayer::Feed(long long frame, Engine& engine) {
                 break;
             case InputEvent::Kind::Button:
                 if (const std::optional<Vec2> at = ShownButtonCentre(engine, e.key))
-                    input.Tap(*at);
+                    taps_.push_back(input.Tap(*at));
                 else
                     engine.log().Write("replay: no shown button " + e.key + " at frame " + std::to_string(frame));
                 break;
         }
     }
+}
+
+std::vector<int> ReplayPlayer::ownTouches() const {
+    std::vector<int> ids = taps_;
+    for (const Held& h : held_) ids.push_back(h.fingerId);
+    return ids;
 }
 
 std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path, std::string& error) {

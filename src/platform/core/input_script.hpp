@@ -1,6 +1,8 @@
 // Input events as text, one a line: the format of --record and --replay.
 //   FRAME touch X Y   a touch that begins at that frame and ends at the next; X, Y from 0 to 1,
 //                     bottom-left origin (fractions of the screen size)
+//   FRAME touch X Y N a touch held for N frames (it ends at frame FRAME + N, where it began;
+//                     N from 1, and 1 is the same as no N): a button presses as its touch ends
 //   FRAME key NAME    a key that goes down at that frame ("A", "L", "Left", ...): a name the
 //                     keyboard gives (platform/video/key_names.hpp), a space written as '_'
 //                     ("Left_Shift"); an unknown name is refused with its line
@@ -31,6 +33,7 @@ struct InputEvent {
     long long frame = 0;
     Kind kind = Kind::Touch;
     Vec2 point;       // fractions, for touches
+    long long hold = 1;  // frames a touch is held
     std::string key;  // for keys and pad buttons; the object name for buttons
 };
 
@@ -49,11 +52,21 @@ class ReplayPlayer {
 public:
     explicit ReplayPlayer(std::vector<InputEvent> events);
     void Feed(long long frame, Engine& engine);
-    bool finished() const { return next_ >= events_.size(); }
+    bool finished() const { return next_ >= events_.size() && held_.empty(); }
+    // The touches this player made that are still on the screen (their finger ids): those held,
+    // and the taps of its last Feed, which end in the frame after it.
+    std::vector<int> ownTouches() const;
 
 private:
+    struct Held {
+        int fingerId;
+        long long releaseFrame;
+        Vec2 pixels;
+    };
     std::vector<InputEvent> events_;
     size_t next_ = 0;
+    std::vector<Held> held_;  // held touches, released at their frame
+    std::vector<int> taps_;   // the taps of the last Feed
 };
 
 // Writes the touches that began and the keys and pad buttons that went down in a frame.
