@@ -49,7 +49,7 @@ void ClimbWatch::OnStart() {
     const DataManager* dm = DataManager::instance;
     const std::string name = dm != nullptr ? dm->GetlevelData(record_->level).levelName : std::string();
     if (barText != nullptr)
-        barText->SetText("BEST " + name + "  " + (record_->won ? Seconds(record_->time()) : std::to_string(static_cast<int>(record_->height)) + "m"));
+        barText->SetText("YOUR BEST  " + name + "  " + (record_->won ? Seconds(record_->time()) : std::to_string(static_cast<int>(record_->height)) + "m"));
     engine().log().Write("watch: the best climb of level " + std::to_string(record_->level) + " plays again");
 }
 

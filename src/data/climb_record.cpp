@@ -156,7 +156,7 @@ std::string GhostBook::Encode() const {
     json records = json::array();
     for (const auto& [level, r] : records_) records.push_back(RecordJson(r));
     const json file = {{"game", "handhold"}, {"kind", "ghosts"}, {"version", kVersion}, {"records", std::move(records)}};
-    return file.dump(1) + "\n";
+    return file.dump() + "\n";
 }
 
 std::optional<GhostBook> GhostBook::Decode(std::string_view text, std::string& error) {

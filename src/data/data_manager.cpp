@@ -1,6 +1,7 @@
 #include "data/data_manager.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <cmath>
 #include <stdexcept>
@@ -452,8 +453,10 @@ std::string DamagedGhostCopy(int n) {
 
 void DataManager::LoadGhosts() {
     const DataFolder& folder = engine().dataFolder();
-    if (!folder.Exists(GhostBook::kFileName)) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder.FullPath(GhostBook::kFileName), ec))) return;
     std::string error;
+    // Read refuses anything but a regular file (a folder, a device): that is unreadable too.
     const auto bytes = folder.Read(GhostBook::kFileName, &error);
     if (!bytes) {
         // There but unreadable: left as it is, and never written over this run.

@@ -20,7 +20,7 @@ constexpr Rect kBarText{210, 40, 840, 150};
 constexpr float kBarTextSize = 60;
 // The verdict, over the wall just under the bar.
 constexpr Rect kEndText{60, 1380, 960, 260};
-constexpr float kEndTextSize = 64;
+constexpr float kEndTextSize = 56;
 constexpr float kEndPause = 2.5f;   // s the verdict shows
 constexpr long long kLateFrames = 120;  // 2 s past the record's end: it no longer ends there
 

@@ -32,9 +32,22 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kSaveFiles[] = {"/zmain.dat", "/zlev.dat", "/zchar.dat", "/zrec.dat"};
-// What one commit may change: the saves and the preferences.
-const char* const kCommitFiles[] = {"/zmain.dat", "/zlev.dat", "/zchar.dat", "/zrec.dat", "/prefs.json"};
+// What one commit may change: the saves, the preferences and the best climbs.
+const char* const kCommitFiles[] = {"/zmain.dat", "/zlev.dat", "/zchar.dat", "/zrec.dat", "/prefs.json", "/ghosts.json"};
 using Files = std::map<std::string, std::vector<std::uint8_t>>;
+
+ClimbRecord BestClimb(int level, long long frames) {
+    ClimbRecord r;
+    r.level = level;
+    r.won = true;
+    r.firstLeapFrame = 20;
+    r.endFrame = 20 + frames;
+    r.height = 30;
+    r.heightsCm = {100, 200};
+    r.random = {5, 6, 7, 8};
+    r.input = "20 touch 0.5 0.2\n";
+    return r;
+}
 
 struct GameEvent {
     const char* name;
@@ -57,6 +70,21 @@ const GameEvent kEvents[] = {
      },
      5},
     {"UnlockAll", [](DataManager&) {}, [](DataManager& dm) { dm.UnlockAll(); }, 2},
+    // A faster win of level 3 replaces its best climb, in the win's commit.
+    {"a faster win of level 3, a new best climb",
+     [](DataManager& dm) {
+         dm.ChangeLevel(3);
+         dm.OfferClimb(BestClimb(3, 900));
+         dm.LevelWon();
+         dm.LevelEnded(30.0f);
+         dm.ChangeLevel(3);
+     },
+     [](DataManager& dm) {
+         dm.OfferClimb(BestClimb(3, 700));
+         dm.LevelWon();
+         dm.LevelEnded(30.0f);
+     },
+     2},
     // Level 10 won before; the win of level 21 opens the dance party and sets a new best height.
     {"first win of level 21, opening the dance party",
      [](DataManager& dm) {
@@ -118,7 +146,7 @@ TEST_F(SaveCommit, AKillOrAFailureAtEveryStepLeavesTheStateBeforeOrAfter) {
     std::vector<std::string> keptFiles, keptDumps;
     auto keep = [&](const std::string& tag, const Files& files) {
         for (const auto& [name, bytes] : files) {
-            if (name == "/prefs.json") continue;  // not a .NET file
+            if (name == "/prefs.json" || name == "/ghosts.json") continue;  // not .NET files
             const std::string path = kept.path() + "/" + tag + "-" + name.substr(1);
             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                          static_cast<std::streamsize>(bytes.size()));
