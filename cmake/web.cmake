@@ -138,8 +138,8 @@ function(handhold_web_executable)
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
     $<$<CONFIG:Release>:-O3>
-    -sEXPORTED_FUNCTIONS=_main,_handhold_state
-    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS
+    -sEXPORTED_FUNCTIONS=_main,_handhold_state,_handhold_saves_pending,_handhold_best_climbs,_handhold_watch
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,ccall
     # main returns once it has asked for the saves; the game then runs from the callbacks.
     -sEXIT_RUNTIME=0
     -sENVIRONMENT=web

@@ -1,6 +1,8 @@
 // The page around the game: the query's options as the game's arguments, the loading bar, the
 // notes (no WebAssembly, no storage), a failed load said in words with "Try again", and
-// handholdState() and handholdSavesPending() for tests.
+// handholdState() and handholdSavesPending() for tests, and a best climb handed to the page
+// (a best climbs file dropped on it, or a link made by handholdClimbLink(level)) played in the
+// game.
 //
 // Query keys and the options they become: seed=N -> --seed N, autoplay=1 -> --autoplay,
 // frames=N -> --frames N, mute=1 -> --mute. The game's own parser checks the values, so a bad
@@ -82,6 +84,7 @@
     // The saves are loaded (or there is no storage): the game starts with the next frame.
     onSavesLoaded: (persistent) => {
       running = true;
+      watchLinkedClimb();
       loadLater(lateFiles);
       keepBackInTheGame();
       fill.style.width = '100%';
@@ -132,6 +135,71 @@
   // True while the last saves are not yet in the browser's storage (a reload now would load the
   // ones before them).
   window.handholdSavesPending = () => runtimeReady && window.Module._handhold_saves_pending() !== 0;
+
+  // The best climbs file of the run, as JSON text ("null" before the saves are loaded).
+  window.handholdBestClimbs = () =>
+    runtimeReady ? window.Module.UTF8ToString(window.Module._handhold_best_climbs()) : 'null';
+  // Plays a best climb: `text` is a best climbs file (of several climbs, the level now played).
+  // "" when it plays, else why not, in words.
+  window.handholdWatch = (text) =>
+    runtimeReady ? window.Module.ccall('handhold_watch', 'string', ['string'], [text]) : 'the game has not started yet';
+
+  // A link that sends one best climb to a friend on the same build: this page with
+  // #climb=<the file of that one climb, deflated, in base64url>. null when the level has none.
+  const fromBase64url = (text) =>
+    Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
+  const squeeze = async (bytes, stream) => new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer());
+  window.handholdClimbLink = async (level) => {
+    const book = JSON.parse(window.handholdBestClimbs());
+    const record = book && book.records.find((r) => r.level === level);
+    if (!record) return null;
+    const one = new TextEncoder().encode(JSON.stringify({ ...book, records: [record] }));
+    const packed = await squeeze(one, new CompressionStream('deflate-raw'));
+    let text = '';
+    for (let i = 0; i < packed.length; i += 0x8000) text += String.fromCharCode(...packed.subarray(i, i + 0x8000));
+    return window.location.origin + window.location.pathname + window.location.search + '#climb=' +
+      btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  };
+
+  // A climb handed over: said in the note when it cannot be played, and played when it can. The
+  // game takes it once its saves are loaded and its boot has run; until then it is asked again.
+  function watchClimb(text, tries = 100) {
+    const answer = window.handholdWatch(text);
+    if (answer === 'the game has not started yet' && tries > 0) {
+      setTimeout(() => watchClimb(text, tries - 1), 100);
+      return;
+    }
+    if (answer !== '') showNote('That climb cannot be played here: ' + answer + '.');
+  }
+  // #climb=... on the page's address: played once, then taken off the address (a reload plays
+  // the game, not the climb again).
+  function watchLinkedClimb() {
+    const hash = window.location.hash;
+    if (!hash.startsWith('#climb=')) return;
+    window.history.replaceState(window.history.state, '', window.location.pathname + window.location.search);
+    let packed;
+    try {
+      packed = fromBase64url(hash.slice('#climb='.length));
+    } catch (e) {
+      showNote('That link holds no climb this game can read.');
+      return;
+    }
+    squeeze(packed, new DecompressionStream('deflate-raw'))
+      .then((bytes) => watchClimb(new TextDecoder().decode(bytes)))
+      .catch(() => showNote('That link holds no climb this game can read.'));
+  }
+  // A best climbs file dropped anywhere on the page.
+  document.addEventListener('dragover', (e) => e.preventDefault());
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
+    if (!file || !running) return;
+    if (file.size > 32 * 1024 * 1024) {
+      showNote('That file is too large to be a best climb.');
+      return;
+    }
+    file.text().then(watchClimb, () => showNote('That file could not be read.'));
+  });
 
   // The service worker keeps the game's files for the next visit and for offline play. ?sw=0
   // leaves it out (a page that must see the network, such as a measurement).

@@ -18,7 +18,9 @@
 #include "app/autoplay.hpp"
 #include "platform/core/input_script.hpp"
 #include "app/state_dump.hpp"
+#include "boot/app_manager.hpp"
 #include "data/climb_record.hpp"
+#include "data/data_manager.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/wav_writer.hpp"
 #include "platform/core/asset_root.hpp"
@@ -174,27 +176,34 @@ bool IsClimbBook(std::string_view text) {
     return first != std::string_view::npos && text[first] == '{';
 }
 
-// The climb of the book that the command line names (--level), or the only one; nothing with
-// `error` set to why not.
-std::optional<ClimbRecord> ChooseClimb(std::string_view text, const Options& options, std::string& error) {
+}  // namespace
+
+std::optional<ClimbRecord> ChooseClimb(std::string_view text, std::optional<int> level, std::optional<int> prefer,
+                                       std::string& error) {
     std::optional<GhostBook> book = GhostBook::Decode(text, error);
     if (!book) {
         error = "not a best climbs file that this game can read: " + error;
         return std::nullopt;
     }
     std::string levels;
-    for (const auto& [level, record] : book->records()) levels += (levels.empty() ? "" : ", ") + std::to_string(level);
-    if (options.replayLevel) {
-        if (const ClimbRecord* r = book->Find(*options.replayLevel)) return *r;
-        error = "no best climb of level " + std::to_string(*options.replayLevel) + " (it holds " +
+    for (const auto& [index, record] : book->records()) levels += (levels.empty() ? "" : ", ") + std::to_string(index);
+    if (level) {
+        if (const ClimbRecord* r = book->Find(*level)) return *r;
+        error = "no best climb of level " + std::to_string(*level) + " (it holds " +
                 (levels.empty() ? std::string("none") : "levels " + levels) + ")";
         return std::nullopt;
     }
     if (book->records().size() == 1) return book->records().begin()->second;
+    if (prefer && !book->empty()) {
+        const ClimbRecord* r = book->Find(*prefer);
+        return r != nullptr ? *r : book->records().begin()->second;
+    }
     error = book->empty() ? std::string("it holds no climb")
                           : "it holds the best climbs of levels " + levels + ": name one with --level N";
     return std::nullopt;
 }
+
+namespace {
 
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -238,7 +247,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, int& exi
         if (IsClimbBook(*text)) {
             // A best climb (a player's ghosts.json, or one sent by a friend): it plays again
             // as the level select's watch button plays it.
-            std::optional<ClimbRecord> record = ChooseClimb(*text, options, error);
+            std::optional<ClimbRecord> record = ChooseClimb(*text, options.replayLevel, std::nullopt, error);
             if (!record) {
                 std::fprintf(stderr, "handhold: replay %s: %s\n", options.replayPath.c_str(), error.c_str());
                 exitCode = 2;
@@ -449,6 +458,30 @@ bool GameSession::Frame() {
     }
 #endif
     return !(options_.frames && frame >= *options_.frames);
+}
+
+bool GameSession::Watch(std::string_view text, std::string& error) {
+    if (!IsClimbBook(text)) {
+        error = "not a best climb (a best climbs file is JSON)";
+        return false;
+    }
+    DataManager* dm = DataManager::instance;
+    const std::optional<int> playing = dm != nullptr && dm->getMainData() != nullptr ? std::optional<int>(dm->GetCurrentLevel()) : std::nullopt;
+    std::optional<ClimbRecord> record = ChooseClimb(text, std::nullopt, playing.value_or(0), error);
+    if (!record) return false;
+    if (dm == nullptr || !dm->validSetup) {
+        error = "the game has not started yet";
+        return false;
+    }
+    if (AppManager* app = AppManager::instance; app != nullptr && engine_->sceneName() == "Boot") {
+        app->watchFirst = std::move(record);  // the boot opens the climb with it
+        return true;
+    }
+    engine_->log().Write("app: a best climb of level " + std::to_string(record->level) + " was handed to the game");
+    dm->watching = std::move(record);
+    engine_->StartNextSceneFrom(dm->watching->random);
+    engine_->LoadScene("Main");
+    return true;
 }
 
 int GameSession::Finish() {

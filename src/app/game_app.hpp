@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/options.hpp"
@@ -25,6 +26,12 @@ class InputRecorder;
 class ReplayPlayer;
 class WavWriter;
 struct GameSettings;
+
+// The climb of a best climbs file's `text` that `level` names; without it, the only one, or of
+// several the one of `prefer` (else the first) when a preference is given. Nothing, with
+// `error` set to why, otherwise.
+std::optional<ClimbRecord> ChooseClimb(std::string_view text, std::optional<int> level, std::optional<int> prefer,
+                                       std::string& error);
 
 class GameSession {
 public:
@@ -43,6 +50,10 @@ public:
     int Finish();
 
     Engine& engine() { return *engine_; }
+    // Plays a best climb handed to the running game (a file dropped on the page, a link): `text`
+    // is a best climbs file; of several, the climb of the level now played, else the first.
+    // False, with `error` set to why, when there is none to play.
+    bool Watch(std::string_view text, std::string& error);
     // True when frames are shown to a person and so paced to at most 60 a second.
     bool paced() const;
 

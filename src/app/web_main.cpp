@@ -15,6 +15,7 @@
 #include "app/options.hpp"
 #include "app/state_dump.hpp"
 #include "climb/game_control.hpp"
+#include "data/data_manager.hpp"
 #include "climber/player_physics_control.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
@@ -110,6 +111,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* handhold_state() {
     static std::string text;
     text = session ? hh::BuildState(session->engine()).dump(2) + "\n" : std::string("null");
     return text.c_str();
+}
+
+// The best climbs file of the run as it is in memory ("null" before the saves are loaded), for
+// the page's handholdBestClimbs() and the link that sends one climb (handholdClimbLink()).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* handhold_best_climbs() {
+    static std::string text;
+    const hh::DataManager* dm = hh::DataManager::instance;
+    text = session && dm != nullptr && dm->validSetup ? dm->ghosts().Encode() : std::string("null");
+    return text.c_str();
+}
+
+// Plays a best climb handed to the page (a dropped file, a link): "" when it plays, else why not.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* handhold_watch(const char* text) {
+    static std::string error;
+    error.clear();
+    if (!session) {
+        error = "the game has not started yet";
+    } else if (!session->Watch(text != nullptr ? text : "", error) && error.empty()) {
+        error = "it cannot be played";
+    }
+    return error.c_str();
 }
 
 // 1 while the browser's stored copy of the saves lags behind the files (handholdSavesPending()).

@@ -228,6 +228,54 @@ test('a level won with autoplay is still won after the page is reloaded', async 
   }
 });
 
+test('a best climb sent as a link plays in a friend\'s browser as recorded, and a dropped file plays too', async () => {
+  // The player's page: the built-in player wins the first level, which keeps its climb.
+  const player = await openPage('?seed=3&autoplay=1&frames=400&sw=0');
+  let link, book;
+  try {
+    await waitFor(player.page, () => JSON.parse(window.handholdBestClimbs() || 'null')?.records?.length === 1, undefined, 90000);
+    link = await player.page.evaluate(() => window.handholdClimbLink(0));
+    book = await player.page.evaluate(() => window.handholdBestClimbs());
+    assert.equal(await player.page.evaluate(() => window.handholdClimbLink(5)), null);
+  } finally {
+    await player.context.close();
+  }
+  assert.match(link, /#climb=[A-Za-z0-9_-]+$/);
+  const played = (line) => JSON.parse(window.handholdState())?.log?.some((l) => l.startsWith(line));
+
+  // The friend's page, in a profile of its own, on another seed: the climb plays to its
+  // record's end, and the address loses the climb.
+  const friend = await openPage('?seed=11&sw=0' + link.slice(link.indexOf('#')));
+  try {
+    await waitFor(friend.page, played, 'watch: the climb played as recorded', 90000);
+    assert.equal(await friend.page.evaluate(() => window.location.hash), '');
+    const s = await state(friend.page);
+    assert.equal(s.data.listLevelData.items[0].levelWon, false, 'a watched climb keeps nothing');
+    assert.equal(JSON.parse(await friend.page.evaluate(() => window.handholdBestClimbs())).records.length, 0);
+  } finally {
+    await friend.context.close();
+  }
+
+  // A file dropped on a running game; a file that is no best climb is said in the note.
+  const other = await openPage('?seed=12&sw=0');
+  try {
+    await waitFor(other.page, inScene, 'Main');
+    const drop = (text) =>
+      other.page.evaluate((t) => {
+        const data = new DataTransfer();
+        data.items.add(new File([t], 'ghosts.json', { type: 'application/json' }));
+        document.getElementById('canvas').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+      }, text);
+    await drop('7 touch 0.5 0.5\n');
+    await waitFor(other.page, () => !document.getElementById('note').hidden, undefined, 10000);
+    assert.match(await other.page.evaluate(() => document.getElementById('note').textContent), /cannot be played here: not a best climb/);
+    await drop(book);
+    await waitFor(other.page, played, 'watch: the climb played as recorded', 90000);
+  } finally {
+    await other.context.close();
+  }
+});
+
 test('a reload while the win is being stored loads whole saves, from before the win or after it', async () => {
   const { page, context } = await openPage('?seed=3&autoplay=1');
   try {
