@@ -10,6 +10,7 @@
 #include "climber/player_physics_control.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/input.hpp"
+#include "platform/core/input_script.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "sound/sound_manager.hpp"
@@ -122,7 +123,8 @@ std::string ClimbRecorder::InputText() const {
         switch (ev.kind) {
             case Event::Kind::Touch: {
                 // A touch still down at the end is kept as held up to the frame after the end.
-                const long long hold = ev.down ? std::max(1LL, now + 1 - ev.frame) : ev.hold;
+                const long long held = ev.down ? std::max(1LL, now + 1 - ev.frame) : ev.hold;
+                const long long hold = std::min(held, kMaxTouchHoldFrames);
                 if (hold <= 1)
                     std::snprintf(line, sizeof line, "%lld touch %.9g %.9g\n", ev.frame, ev.point.x, ev.point.y);
                 else

@@ -7,8 +7,8 @@
 // scene's first frame (1).
 //
 // Times are whole frames (1/60 s), heights of the samples whole centimetres: the file is exact
-// and the same on every platform. A climb longer than kMaxFrames is not kept (about 400 KB at
-// most with a tap a second).
+// and the same on every platform. A climb longer than kMaxFrames (three hours: the built-in
+// player takes over an hour for 5000 m) is not kept.
 #pragma once
 
 #include <array>
@@ -34,7 +34,7 @@ struct RunSettings {
 struct ClimbRecord {
     static constexpr int kFramesPerSecond = 60;
     static constexpr int kFramesPerSample = 6;            // ten samples a second
-    static constexpr long long kMaxFrames = 60LL * 60 * 60;  // an hour of climbing
+    static constexpr long long kMaxFrames = 3LL * 60 * 60 * 60;  // three hours of climbing
     static constexpr int kMarkerGap = 10;                 // metres between the wall's markers
 
     int level = 0;

@@ -428,7 +428,17 @@ bool DataManager::OfferClimb(const ClimbRecord& record) {
     if (!ghostsWritable_) return false;
     if (record.climbFrames() > ClimbRecord::kMaxFrames) {
         engine().log().Write("data: a climb of level " + std::to_string(record.level) +
-                             " longer than an hour is not kept as a best climb");
+                             " longer than three hours is not kept as a best climb");
+        return false;
+    }
+    // Only a record that reads back is kept: one the reader refused would cost the whole book at
+    // the next launch.
+    GhostBook alone;
+    alone.Put(record);
+    std::string error;
+    if (!GhostBook::Decode(alone.Encode(), error)) {
+        engine().log().Write("data: a climb of level " + std::to_string(record.level) + " is not kept as a best climb (" +
+                             error + ")");
         return false;
     }
     const LevelData* level = listLevelData.Find(record.level);

@@ -55,7 +55,7 @@ TEST_F(BestClimbs, AWinKeepsItsClimbAndOnlyAFasterOneReplacesIt) {
     EXPECT_EQ(KeptFrames(2), 900);
     End(Climb(2, true, 800, 30));
     EXPECT_EQ(KeptFrames(2), 800);
-    End(Climb(4, false, 60 * 60 * 60 + 1, 3));  // longer than an hour
+    End(Climb(4, false, ClimbRecord::kMaxFrames + 1, 3));  // longer than three hours
     EXPECT_EQ(KeptFrames(4), -1);
 
     // What the file holds is what the next launch reads.

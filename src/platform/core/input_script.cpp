@@ -19,9 +19,6 @@ namespace hh {
 
 namespace {
 
-// An hour: a touch held longer is not one a player made.
-constexpr long long kMaxHoldFrames = 216000;
-
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -120,8 +117,8 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
             e.kind = InputEvent::Kind::Touch;
             if (!ParseFraction(w[2], e.point.x) || !ParseFraction(w[3], e.point.y))
                 return bad("touch X and Y must be numbers from 0 to 1");
-            if (w.size() == 5 && (!ParseFrame(w[4], e.hold) || e.hold > kMaxHoldFrames))
-                return bad("frames held must be a whole number from 1 to " + std::to_string(kMaxHoldFrames) + ", not \"" +
+            if (w.size() == 5 && (!ParseFrame(w[4], e.hold) || e.hold > kMaxTouchHoldFrames))
+                return bad("frames held must be a whole number from 1 to " + std::to_string(kMaxTouchHoldFrames) + ", not \"" +
                            Excerpt(w[4]) + "\"");
         } else if (w[1] == "key") {
             if (w.size() < 3) return bad("key needs one NAME");

@@ -28,6 +28,9 @@ namespace hh {
 class Engine;
 class Input;
 
+// The longest a replayed touch may be held: an hour of frames.
+inline constexpr long long kMaxTouchHoldFrames = 216000;
+
 struct InputEvent {
     enum class Kind { Touch, Key, Pad, Button };
     long long frame = 0;
