@@ -93,6 +93,7 @@ void Engine::LoadSceneNow(std::string_view name) {
     for (auto& o : objects_)
         if (o->parent() == nullptr && !o->persistent()) RequestDestroy(*o);
     DestroyMarked();
+    physics_->Renew();  // a fresh world when the last scene's bodies are all gone
     physics_->SetSolver(SolverSettings{});  // each scene asks for its own
     sceneName_ = it->first;
     if (nextSceneRandom_) {

@@ -98,6 +98,15 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+bool PhysicsWorld::Renew() {
+    if (impl_->world.GetBodyCount() != 1 || impl_->world.GetJointCount() != 0 || !impl_->queue.empty()) return false;
+    const b2Vec2 g = impl_->world.GetGravity();
+    impl_ = std::make_unique<Impl>();
+    impl_->world.SetGravity(g);
+    impl_->world.SetContinuousPhysics(solver_.continuous);
+    return true;
+}
+
 Vec2 PhysicsWorld::gravity() const { return ToVec(impl_->world.GetGravity()); }
 
 void PhysicsWorld::SetGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(g.x, g.y)); }

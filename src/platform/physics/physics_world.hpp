@@ -45,6 +45,13 @@ public:
     Vec2 gravity() const;
     void SetGravity(Vec2 g);
 
+    // A fresh Box2D world in place of this one, with the same gravity, when it holds no body
+    // (nor joint) any more; false, and nothing changed, otherwise. A scene load starts each scene
+    // on a fresh world: Box2D's own order of pairs and contacts follows the bodies made and
+    // destroyed before, so otherwise the same scene from the same state could play differently
+    // after another scene than first thing.
+    bool Renew();
+
     const SolverSettings& solver() const { return solver_; }
     void SetSolver(const SolverSettings& settings);
 
