@@ -1003,7 +1003,8 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
     const int pixelSize =
         std::max(1, static_cast<int>(std::lround(label.fontSize * UiElement::CanvasScale(w, h) * shrink)));
     int tw = 0, th = 0;
-    SDL_Texture* t = label.TextureFor(sdl_, alive_, *fonts_, pixelSize, &tw, &th);
+    TextLabel::Ink ink;
+    SDL_Texture* t = label.TextureFor(sdl_, alive_, *fonts_, pixelSize, &tw, &th, &ink);
     if (t == nullptr) {
         if (!fonts_->error().empty() && !fontErrorLogged_) {
             engine.log().Write("renderer: " + fonts_->error());
@@ -1019,7 +1020,14 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
     float y = r.y + r.h - static_cast<float>(th);
     if (label.alignY == TextAlignY::Middle) y = r.y + (r.h - static_cast<float>(th)) * 0.5f;
     if (label.alignY == TextAlignY::Bottom) y = r.y;
-    const SDL_FRect dst = ToSdl({std::round(x), std::round(y), static_cast<float>(tw), static_cast<float>(th)}, h);
+    const SDL_FRect whole = ToSdl({std::round(x), std::round(y), static_cast<float>(tw), static_cast<float>(th)}, h);
+    // Only the part with ink: the copies are unscaled and at whole pixels, so each pixel of the
+    // part gets what it gets from the whole copy, and blending a wholly transparent pixel changes
+    // nothing (for an outline, 9 copies of a texture mostly blank above and below the letters).
+    if (skipHidden_ && (ink.w <= 0 || ink.h <= 0)) return;
+    const SDL_Rect part = skipHidden_ ? SDL_Rect{ink.x, ink.y, ink.w, ink.h} : SDL_Rect{0, 0, tw, th};
+    const SDL_FRect dst{whole.x + static_cast<float>(part.x), whole.y + static_cast<float>(part.y),
+                        static_cast<float>(part.w), static_cast<float>(part.h)};
 
     const float d = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 16.0f));  // effect width, pixels
     if (label.effect != TextEffect::None) {
@@ -1031,11 +1039,11 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
         for (int k = 0; k < n; ++k) {
             const float* off = outline ? kOutline[k] : kShadow[k];
             const SDL_FRect o{dst.x + off[0] * d, dst.y + off[1] * d, dst.w, dst.h};
-            SubmitCopy(t, nullptr, o);
+            SubmitCopy(t, &part, o);
         }
     }
     Tint(t, Times(label.color, shade));
-    SubmitCopy(t, nullptr, dst);
+    SubmitCopy(t, &part, dst);
 }
 
 }  // namespace hh

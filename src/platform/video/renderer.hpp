@@ -13,7 +13,8 @@
 // without looking at what is under it (an opaque image copied straight with no alpha tint: the
 // wall's tiles, the side posts, the backdrop; the opaque middle of a UI panel's image). The clear
 // becomes fills round the biggest cover, and a straight copy partly under a cover is drawn only
-// round it, where that is exact (SDL's clip). The pixels are the same as drawing it all.
+// round it, where that is exact (SDL's clip); a text is copied only where its texture has ink.
+// The pixels are the same as drawing it all.
 // A tiled renderer's straight tiles have whole-pixel edges shared with their neighbours, so a
 // tiled wall has no seams and is one cover.
 #pragma once
