@@ -429,28 +429,54 @@ void Renderer::Draw(Engine& engine) {
 }
 
 void Renderer::ClearAround(const Box& screen) {
-    // The background shows only outside the covers: filled in the bands round the biggest solid
-    // one, each band left out when another cover hides it, instead of cleared everywhere. A fill
-    // of whole pixels with no blending sets the same pixels as the clear.
-    const Cover* biggest = nullptr;
-    for (const Cover& c : covers_)
-        if (c.xn <= 1 && c.yn <= 1 && (biggest == nullptr || c.box.area() > biggest->box.area())) biggest = &c;
-    if (!skipHidden_ || biggest == nullptr) {
+    // The background shows only outside the covers: filled in the bands round them instead of
+    // cleared everywhere. A fill of whole pixels with no blending sets the same pixels as the
+    // clear.
+    coverEnd_ = static_cast<int>(covers_.size());
+    Box bands[kMaxBands];
+    const int n = skipHidden_ ? Bands(screen, bands) : -1;
+    coverEnd_ = 0;
+    if (n < 0) {
         SubmitClear();
         return;
     }
-    const Box c = biggest->box;  // within the screen (AddCover)
-    const Box bands[4] = {{screen.x0, screen.y0, screen.x1, c.y0},
-                          {screen.x0, c.y1, screen.x1, screen.y1},
-                          {screen.x0, c.y0, c.x0, c.y1},
-                          {c.x1, c.y0, screen.x1, c.y1}};
-    coverEnd_ = static_cast<int>(covers_.size());
-    for (const Box& band : bands) {
-        if (Hidden(band)) continue;
+    for (int k = 0; k < n; ++k) {
+        const Box& band = bands[k];
         SubmitFill({static_cast<float>(band.x0), static_cast<float>(band.y0), static_cast<float>(band.x1 - band.x0),
                     static_cast<float>(band.y1 - band.y0)});
     }
-    coverEnd_ = 0;
+}
+
+int Renderer::Bands(const Box& area, Box* out) const {
+    int n = 0;
+    bool cut = false;
+    // Depth first; `depth` cuts are left below a band.
+    const auto visit = [&](const auto& self, const Box& band, int depth) -> void {
+        if (band.empty() || Hidden(band)) {
+            cut = true;  // nothing of it shows
+            return;
+        }
+        Box most;  // the biggest part of the band under one solid cover
+        for (int k = 0; depth > 0 && k < coverEnd_; ++k) {
+            const Cover& c = covers_[static_cast<size_t>(k)];
+            if (c.xn > 1 || c.yn > 1) continue;  // seams between its tiles would need drawing too
+            const Box i{std::max(band.x0, c.box.x0), std::max(band.y0, c.box.y0), std::min(band.x1, c.box.x1),
+                        std::min(band.y1, c.box.y1)};
+            if (i.area() >= kMinCover && i.area() > most.area()) most = i;
+        }
+        if (most.empty()) {
+            out[n++] = band;
+            return;
+        }
+        cut = true;
+        // Above, below, left and right of the cover: four cuts make up to four bands each.
+        self(self, {band.x0, band.y0, band.x1, most.y0}, depth - 1);
+        self(self, {band.x0, most.y1, band.x1, band.y1}, depth - 1);
+        self(self, {band.x0, most.y0, most.x0, most.y1}, depth - 1);
+        self(self, {most.x1, most.y0, band.x1, most.y1}, depth - 1);
+    };
+    visit(visit, area, kBandDepth);
+    return cut ? n : -1;
 }
 
 Renderer::Box Renderer::Centres(const SDL_FRect& r, float in) {
@@ -494,8 +520,11 @@ bool Renderer::Hidden(const Box& b) const {
     if (static_cast<float>(b.x1) <= clip_.x || static_cast<float>(b.x0) >= clip_.x + clip_.w ||
         static_cast<float>(b.y1) <= clip_.y || static_cast<float>(b.y0) >= clip_.y + clip_.h || b.empty())
         return true;
+    // Only the part inside the clip can be drawn (the clip's edges are whole pixels).
+    const Box in{std::max(b.x0, static_cast<int>(clip_.x)), std::max(b.y0, static_cast<int>(clip_.y)),
+                 std::min(b.x1, static_cast<int>(clip_.x + clip_.w)), std::min(b.y1, static_cast<int>(clip_.y + clip_.h))};
     for (int k = 0; k < coverEnd_; ++k)
-        if (InCover(b, covers_[static_cast<size_t>(k)])) return true;
+        if (InCover(in, covers_[static_cast<size_t>(k)])) return true;
     return false;
 }
 
@@ -573,37 +602,38 @@ Renderer::Box Renderer::OpaqueCore(const std::shared_ptr<Sprite>& sprite) {
     return best;
 }
 
+bool Renderer::ClipsExactly(SDL_Texture* texture, const SDL_FRect& dst) const {
+    if (!software_) return true;  // GL's scissor keeps or drops each pixel as drawn
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // SDL's software renderer clips a scaled copy inside the screen by scaling only the part in
+    // the clip, which can pick other texels; a copy it scales through a screen-sized step (one
+    // crossing the screen's edge) or does not scale clips exactly.
+    const bool crosses = dst.x < 0.0f || dst.y < 0.0f || dst.x + dst.w > static_cast<float>(outW_) ||
+                         dst.y + dst.h > static_cast<float>(outH_);
+    const bool unscaled = static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th;
+    // A blended copy is drawn whole there: SDL's blend of a clipped span can round otherwise than
+    // the same span of the whole copy (seen at the edge of a faded cloud).
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &mode);
+    return mode == SDL_BLENDMODE_NONE && (crosses || unscaled);
+}
+
 void Renderer::CopyAround(SDL_Texture* texture, const SDL_FRect& dst, bool exactClip) {
-    const Box b = Touched(dst);
-    const Cover* over = nullptr;
-    long long most = 0;
-    for (int k = 0; exactClip && k < coverEnd_; ++k) {
-        const Box& c = covers_[static_cast<size_t>(k)].box;
-        const Box i{std::max(b.x0, c.x0), std::max(b.y0, c.y0), std::min(b.x1, c.x1), std::min(b.y1, c.y1)};
-        if (i.area() > most) {
-            most = i.area();
-            over = &covers_[static_cast<size_t>(k)];
-        }
-    }
-    // Round a tiled cover with seams between its tiles the seams would need drawing too.
-    if (over != nullptr && (over->xn > 1 || over->yn > 1)) over = nullptr;
-    if (over == nullptr) {
-        Copy(texture, nullptr, dst);
-        return;
-    }
-    // The bands round the cover: above, below, left, right of it, within the clip in force.
+    // The bands round the covers over it, within the clip in force.
     const Rect was = clip_;
     const Box clip{static_cast<int>(was.x), static_cast<int>(was.y), static_cast<int>(was.x + was.w),
                    static_cast<int>(was.y + was.h)};
+    const Box b = Touched(dst);
     const Box area{std::max(b.x0, clip.x0), std::max(b.y0, clip.y0), std::min(b.x1, clip.x1), std::min(b.y1, clip.y1)};
-    const Box c{std::max(over->box.x0, area.x0), std::max(over->box.y0, area.y0), std::min(over->box.x1, area.x1),
-                std::min(over->box.y1, area.y1)};
-    const Box bands[4] = {{area.x0, area.y0, area.x1, c.y0},
-                          {area.x0, c.y1, area.x1, area.y1},
-                          {area.x0, c.y0, c.x0, c.y1},
-                          {c.x1, c.y0, area.x1, c.y1}};
-    for (const Box& band : bands) {
-        if (band.empty()) continue;
+    Box bands[kMaxBands];
+    const int n = exactClip && skipHidden_ ? Bands(area, bands) : -1;
+    if (n < 0) {
+        Copy(texture, nullptr, dst);
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        const Box& band = bands[k];
         const SDL_Rect r{band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0};
         SetClip(&r);
         Copy(texture, nullptr, dst);
@@ -849,19 +879,7 @@ void Renderer::DrawSprite(const SpriteRenderer& r, const View& view) {
     const SDL_FPoint centre{pivot.x * dw, (1.0f - pivot.y) * dh};
     const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0 && NoTurn(o.rotation())) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        // SDL's software renderer clips a scaled copy inside the screen by scaling only the
-        // part in the clip, which can pick other texels; a copy it scales through a
-        // screen-sized step (one crossing the screen's edge) or does not scale clips exactly.
-        const bool crosses = dst.x < 0.0f || dst.y < 0.0f || dst.x + dst.w > static_cast<float>(outW_) ||
-                             dst.y + dst.h > static_cast<float>(outH_);
-        const bool unscaled = static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th;
-        // A blended copy is drawn whole there: SDL's blend of a clipped span can round otherwise
-        // than the same span of the whole copy (seen at the edge of a faded cloud).
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        SDL_GetTextureBlendMode(texture, &mode);
-        CopyAround(texture, dst, !software_ || (mode == SDL_BLENDMODE_NONE && (crosses || unscaled)));
+        CopyAround(texture, dst, ClipsExactly(texture, dst));
         return;
     }
     // Turned or mirrored: two triangles, drawn in place (a turned copy would make a new turned
@@ -939,7 +957,11 @@ void Renderer::DrawUi(Engine& engine, float w, float h) {
         if (const Sprite* image = item.image->get()) {
             if (SDL_Texture* t = image->TextureFor(sdl_, alive_)) {
                 Prepare(t, *image, color);
-                SubmitCopy(t, nullptr, dst);
+                // A panel is drawn round the buttons on it where that is exact.
+                if (ClipsExactly(t, dst))
+                    CopyAround(t, dst, true);
+                else
+                    SubmitCopy(t, nullptr, dst);
             }
         } else if (color.a > 0.0f) {
             SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
