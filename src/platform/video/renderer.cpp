@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/engine.hpp"
@@ -568,11 +569,14 @@ Renderer::Box Renderer::OpaqueCore(const std::shared_ptr<Sprite>& sprite) {
         std::vector<int> left(static_cast<size_t>(h)), right(static_cast<size_t>(h));
         const int cx = w / 2;
         for (int y = 0; y < h; ++y) {
+            // Alpha bytes of the row straight from memory: a panel's image is a million texels.
+            const std::uint8_t* row = sprite->Row(y);
+            const auto solid = [row](int x) { return row[x * 4 + 3] == 255; };
             int l = cx, r = cx;
-            if (sprite->PixelAt(cx, y).a >= 1.0f) {
-                while (l > 0 && sprite->PixelAt(l - 1, y).a >= 1.0f) --l;
+            if (row != nullptr && solid(cx)) {
+                while (l > 0 && solid(l - 1)) --l;
                 r = cx + 1;
-                while (r < w && sprite->PixelAt(r, y).a >= 1.0f) ++r;
+                while (r < w && solid(r)) ++r;
             }
             left[static_cast<size_t>(y)] = l;
             right[static_cast<size_t>(y)] = r;
