@@ -433,9 +433,10 @@ bool GameSession::Frame() {
         if (!firstFrameOut_ || backend_->headless() || engine.assets().pendingDecodeCount() > 0)
             Assets::DecodeNow(ShownSprites(engine));
         // The first frame's art is in memory: the rest decodes beside its drawing and showing,
-        // which keep this thread waiting on the video driver for a good while. Headless runs
-        // draw only the frames they save, so they decode only what those show.
-        if (!firstFrameOut_ && !backend_->headless()) engine.assets().DecodeInBackground();
+        // which keep this thread waiting on the video driver for a good while, the art of the
+        // screens a player may open first. Headless runs draw only the frames they save, so
+        // they decode only what those show.
+        if (!firstFrameOut_ && !backend_->headless()) engine.assets().DecodeInBackground(UiSprites(engine));
         backend_->Draw(engine);
         for (const ScreenshotRequest& s : options_.screenshots) {
             if (s.frame != frame) continue;

@@ -104,6 +104,7 @@ void BM_PartyOverdraw(benchmark::State& s) { SceneFrames(s, Scene::Party); }
 void BM_ClimbOverdrawWindowed(benchmark::State& s) { SceneFrames(s, Scene::Climb, true); }
 void BM_MenuOverdrawWindowed(benchmark::State& s) { SceneFrames(s, Scene::Menu, true); }
 void BM_CarouselOverdrawWindowed(benchmark::State& s) { SceneFrames(s, Scene::Carousel, true); }
+void BM_PartyOverdrawWindowed(benchmark::State& s) { SceneFrames(s, Scene::Party, true); }
 BENCHMARK(BM_ClimbOverdraw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(800);
 BENCHMARK(BM_MenuOverdraw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_CarouselOverdraw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
@@ -111,6 +112,7 @@ BENCHMARK(BM_PartyOverdraw)->UseManualTime()->Unit(benchmark::kMicrosecond)->Ite
 BENCHMARK(BM_ClimbOverdrawWindowed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(800);
 BENCHMARK(BM_MenuOverdrawWindowed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_CarouselOverdrawWindowed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_PartyOverdrawWindowed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 }  // namespace
 }  // namespace hh

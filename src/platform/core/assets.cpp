@@ -68,17 +68,27 @@ bool Assets::TakeNext(SpriteDecode& next) {
     return true;
 }
 
-void Assets::DecodeInBackground() {
+void Assets::DecodeInBackground(const std::vector<const Sprite*>& first) {
     if (background_) return;
     background_ = true;
     {
         // Sorted once here (a stable sort keeps the load order among equals) rather than by
         // one insertion per sprite.
         const std::lock_guard<std::mutex> lock(queueMutex_);
-        for (const Entry& e : sprites_)
-            if (!e.sprite->decoded())
+        // The named ones go ahead of the rest.
+        const auto named = [&first](const Entry& e) { return std::find(first.begin(), first.end(), e.sprite.get()) != first.end(); };
+        long long early = 0;
+        for (const bool ahead : {true, false}) {
+            for (const Entry& e : sprites_) {
+                if (e.sprite->decoded() || named(e) != ahead) continue;
                 queue_.push_back({static_cast<long long>(e.sprite->width()) * e.sprite->height(), e.sprite->PendingDecode()});
-        std::stable_sort(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) { return a.pixels > b.pixels; });
+                early += ahead ? 1 : 0;
+            }
+        }
+        const auto split = queue_.begin() + early;
+        const auto larger = [](const Pending& a, const Pending& b) { return a.pixels > b.pixels; };
+        std::stable_sort(queue_.begin(), split, larger);
+        std::stable_sort(split, queue_.end(), larger);
     }
 #ifndef __EMSCRIPTEN__
     for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { Work(); });

@@ -4,10 +4,9 @@
 // Loading reads a PNG's header only; its pixels are decoded when first drawn, or earlier by the
 // background decode that a windowed game starts once its first frame's own art is decoded
 // (DecodeInBackground): from then on every cached sprite, and every one loaded later, is decoded
-// on two worker threads,
-// the largest images first (one of those alone would take longer than a frame on the main
-// thread; the many small ones a frame may need it decodes quickly itself). Nothing the
-// simulation reads depends on when a decode happens.
+// on two worker threads, the art the caller names first, then the largest images first (one of
+// those alone would take longer than a frame on the main thread; the many small ones a frame may
+// need it decodes quickly itself). Nothing the simulation reads depends on when a decode happens.
 #pragma once
 
 #include <chrono>
@@ -44,9 +43,10 @@ public:
     int cachedSpriteCount() const { return static_cast<int>(sprites_.size()); }
 
     // Starts decoding the cached sprites not yet decoded, and each one loaded afterwards, on the
-    // worker threads. A second call does nothing. Where there are no threads (the browser) it
-    // only remembers them for DecodeSome.
-    void DecodeInBackground();
+    // worker threads: those of `first` before the rest (the art of screens that may open at
+    // any moment, the menu's panel and buttons), each group largest first. A second call does
+    // nothing. Where there are no threads (the browser) it only remembers them for DecodeSome.
+    void DecodeInBackground(const std::vector<const Sprite*>& first = {});
     // Decodes pending sprites on this thread until `budget` is spent (at least one when any is
     // pending); returns how many it decoded. The browser's frames call it.
     int DecodeSome(std::chrono::microseconds budget);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/engine.hpp"
@@ -429,28 +430,54 @@ void Renderer::Draw(Engine& engine) {
 }
 
 void Renderer::ClearAround(const Box& screen) {
-    // The background shows only outside the covers: filled in the bands round the biggest solid
-    // one, each band left out when another cover hides it, instead of cleared everywhere. A fill
-    // of whole pixels with no blending sets the same pixels as the clear.
-    const Cover* biggest = nullptr;
-    for (const Cover& c : covers_)
-        if (c.xn <= 1 && c.yn <= 1 && (biggest == nullptr || c.box.area() > biggest->box.area())) biggest = &c;
-    if (!skipHidden_ || biggest == nullptr) {
+    // The background shows only outside the covers: filled in the bands round them instead of
+    // cleared everywhere. A fill of whole pixels with no blending sets the same pixels as the
+    // clear.
+    coverEnd_ = static_cast<int>(covers_.size());
+    Box bands[kMaxBands];
+    const int n = skipHidden_ ? Bands(screen, bands) : -1;
+    coverEnd_ = 0;
+    if (n < 0) {
         SubmitClear();
         return;
     }
-    const Box c = biggest->box;  // within the screen (AddCover)
-    const Box bands[4] = {{screen.x0, screen.y0, screen.x1, c.y0},
-                          {screen.x0, c.y1, screen.x1, screen.y1},
-                          {screen.x0, c.y0, c.x0, c.y1},
-                          {c.x1, c.y0, screen.x1, c.y1}};
-    coverEnd_ = static_cast<int>(covers_.size());
-    for (const Box& band : bands) {
-        if (Hidden(band)) continue;
+    for (int k = 0; k < n; ++k) {
+        const Box& band = bands[k];
         SubmitFill({static_cast<float>(band.x0), static_cast<float>(band.y0), static_cast<float>(band.x1 - band.x0),
                     static_cast<float>(band.y1 - band.y0)});
     }
-    coverEnd_ = 0;
+}
+
+int Renderer::Bands(const Box& area, Box* out) const {
+    int n = 0;
+    bool cut = false;
+    // Depth first; `depth` cuts are left below a band.
+    const auto visit = [&](const auto& self, const Box& band, int depth) -> void {
+        if (band.empty() || Hidden(band)) {
+            cut = true;  // nothing of it shows
+            return;
+        }
+        Box most;  // the biggest part of the band under one solid cover
+        for (int k = 0; depth > 0 && k < coverEnd_; ++k) {
+            const Cover& c = covers_[static_cast<size_t>(k)];
+            if (c.xn > 1 || c.yn > 1) continue;  // seams between its tiles would need drawing too
+            const Box i{std::max(band.x0, c.box.x0), std::max(band.y0, c.box.y0), std::min(band.x1, c.box.x1),
+                        std::min(band.y1, c.box.y1)};
+            if (i.area() >= kMinCover && i.area() > most.area()) most = i;
+        }
+        if (most.empty()) {
+            out[n++] = band;
+            return;
+        }
+        cut = true;
+        // Above, below, left and right of the cover: four cuts make up to four bands each.
+        self(self, {band.x0, band.y0, band.x1, most.y0}, depth - 1);
+        self(self, {band.x0, most.y1, band.x1, band.y1}, depth - 1);
+        self(self, {band.x0, most.y0, most.x0, most.y1}, depth - 1);
+        self(self, {most.x1, most.y0, band.x1, most.y1}, depth - 1);
+    };
+    visit(visit, area, kBandDepth);
+    return cut ? n : -1;
 }
 
 Renderer::Box Renderer::Centres(const SDL_FRect& r, float in) {
@@ -494,8 +521,11 @@ bool Renderer::Hidden(const Box& b) const {
     if (static_cast<float>(b.x1) <= clip_.x || static_cast<float>(b.x0) >= clip_.x + clip_.w ||
         static_cast<float>(b.y1) <= clip_.y || static_cast<float>(b.y0) >= clip_.y + clip_.h || b.empty())
         return true;
+    // Only the part inside the clip can be drawn (the clip's edges are whole pixels).
+    const Box in{std::max(b.x0, static_cast<int>(clip_.x)), std::max(b.y0, static_cast<int>(clip_.y)),
+                 std::min(b.x1, static_cast<int>(clip_.x + clip_.w)), std::min(b.y1, static_cast<int>(clip_.y + clip_.h))};
     for (int k = 0; k < coverEnd_; ++k)
-        if (InCover(b, covers_[static_cast<size_t>(k)])) return true;
+        if (InCover(in, covers_[static_cast<size_t>(k)])) return true;
     return false;
 }
 
@@ -539,11 +569,14 @@ Renderer::Box Renderer::OpaqueCore(const std::shared_ptr<Sprite>& sprite) {
         std::vector<int> left(static_cast<size_t>(h)), right(static_cast<size_t>(h));
         const int cx = w / 2;
         for (int y = 0; y < h; ++y) {
+            // Alpha bytes of the row straight from memory: a panel's image is a million texels.
+            const std::uint8_t* row = sprite->Row(y);
+            const auto solid = [row](int x) { return row[x * 4 + 3] == 255; };
             int l = cx, r = cx;
-            if (sprite->PixelAt(cx, y).a >= 1.0f) {
-                while (l > 0 && sprite->PixelAt(l - 1, y).a >= 1.0f) --l;
+            if (row != nullptr && solid(cx)) {
+                while (l > 0 && solid(l - 1)) --l;
                 r = cx + 1;
-                while (r < w && sprite->PixelAt(r, y).a >= 1.0f) ++r;
+                while (r < w && solid(r)) ++r;
             }
             left[static_cast<size_t>(y)] = l;
             right[static_cast<size_t>(y)] = r;
@@ -573,37 +606,38 @@ Renderer::Box Renderer::OpaqueCore(const std::shared_ptr<Sprite>& sprite) {
     return best;
 }
 
+bool Renderer::ClipsExactly(SDL_Texture* texture, const SDL_FRect& dst) const {
+    if (!software_) return true;  // GL's scissor keeps or drops each pixel as drawn
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // SDL's software renderer clips a scaled copy inside the screen by scaling only the part in
+    // the clip, which can pick other texels; a copy it scales through a screen-sized step (one
+    // crossing the screen's edge) or does not scale clips exactly.
+    const bool crosses = dst.x < 0.0f || dst.y < 0.0f || dst.x + dst.w > static_cast<float>(outW_) ||
+                         dst.y + dst.h > static_cast<float>(outH_);
+    const bool unscaled = static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th;
+    // A blended copy is drawn whole there: SDL's blend of a clipped span can round otherwise than
+    // the same span of the whole copy (seen at the edge of a faded cloud).
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &mode);
+    return mode == SDL_BLENDMODE_NONE && (crosses || unscaled);
+}
+
 void Renderer::CopyAround(SDL_Texture* texture, const SDL_FRect& dst, bool exactClip) {
-    const Box b = Touched(dst);
-    const Cover* over = nullptr;
-    long long most = 0;
-    for (int k = 0; exactClip && k < coverEnd_; ++k) {
-        const Box& c = covers_[static_cast<size_t>(k)].box;
-        const Box i{std::max(b.x0, c.x0), std::max(b.y0, c.y0), std::min(b.x1, c.x1), std::min(b.y1, c.y1)};
-        if (i.area() > most) {
-            most = i.area();
-            over = &covers_[static_cast<size_t>(k)];
-        }
-    }
-    // Round a tiled cover with seams between its tiles the seams would need drawing too.
-    if (over != nullptr && (over->xn > 1 || over->yn > 1)) over = nullptr;
-    if (over == nullptr) {
-        Copy(texture, nullptr, dst);
-        return;
-    }
-    // The bands round the cover: above, below, left, right of it, within the clip in force.
+    // The bands round the covers over it, within the clip in force.
     const Rect was = clip_;
     const Box clip{static_cast<int>(was.x), static_cast<int>(was.y), static_cast<int>(was.x + was.w),
                    static_cast<int>(was.y + was.h)};
+    const Box b = Touched(dst);
     const Box area{std::max(b.x0, clip.x0), std::max(b.y0, clip.y0), std::min(b.x1, clip.x1), std::min(b.y1, clip.y1)};
-    const Box c{std::max(over->box.x0, area.x0), std::max(over->box.y0, area.y0), std::min(over->box.x1, area.x1),
-                std::min(over->box.y1, area.y1)};
-    const Box bands[4] = {{area.x0, area.y0, area.x1, c.y0},
-                          {area.x0, c.y1, area.x1, area.y1},
-                          {area.x0, c.y0, c.x0, c.y1},
-                          {c.x1, c.y0, area.x1, c.y1}};
-    for (const Box& band : bands) {
-        if (band.empty()) continue;
+    Box bands[kMaxBands];
+    const int n = exactClip && skipHidden_ ? Bands(area, bands) : -1;
+    if (n < 0) {
+        Copy(texture, nullptr, dst);
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        const Box& band = bands[k];
         const SDL_Rect r{band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0};
         SetClip(&r);
         Copy(texture, nullptr, dst);
@@ -849,19 +883,7 @@ void Renderer::DrawSprite(const SpriteRenderer& r, const View& view) {
     const SDL_FPoint centre{pivot.x * dw, (1.0f - pivot.y) * dh};
     const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0 && NoTurn(o.rotation())) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        // SDL's software renderer clips a scaled copy inside the screen by scaling only the
-        // part in the clip, which can pick other texels; a copy it scales through a
-        // screen-sized step (one crossing the screen's edge) or does not scale clips exactly.
-        const bool crosses = dst.x < 0.0f || dst.y < 0.0f || dst.x + dst.w > static_cast<float>(outW_) ||
-                             dst.y + dst.h > static_cast<float>(outH_);
-        const bool unscaled = static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th;
-        // A blended copy is drawn whole there: SDL's blend of a clipped span can round otherwise
-        // than the same span of the whole copy (seen at the edge of a faded cloud).
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        SDL_GetTextureBlendMode(texture, &mode);
-        CopyAround(texture, dst, !software_ || (mode == SDL_BLENDMODE_NONE && (crosses || unscaled)));
+        CopyAround(texture, dst, ClipsExactly(texture, dst));
         return;
     }
     // Turned or mirrored: two triangles, drawn in place (a turned copy would make a new turned
@@ -939,7 +961,11 @@ void Renderer::DrawUi(Engine& engine, float w, float h) {
         if (const Sprite* image = item.image->get()) {
             if (SDL_Texture* t = image->TextureFor(sdl_, alive_)) {
                 Prepare(t, *image, color);
-                SubmitCopy(t, nullptr, dst);
+                // A panel is drawn round the buttons on it where that is exact.
+                if (ClipsExactly(t, dst))
+                    CopyAround(t, dst, true);
+                else
+                    SubmitCopy(t, nullptr, dst);
             }
         } else if (color.a > 0.0f) {
             SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
@@ -1003,7 +1029,8 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
     const int pixelSize =
         std::max(1, static_cast<int>(std::lround(label.fontSize * UiElement::CanvasScale(w, h) * shrink)));
     int tw = 0, th = 0;
-    SDL_Texture* t = label.TextureFor(sdl_, alive_, *fonts_, pixelSize, &tw, &th);
+    TextLabel::Ink ink;
+    SDL_Texture* t = label.TextureFor(sdl_, alive_, *fonts_, pixelSize, &tw, &th, &ink);
     if (t == nullptr) {
         if (!fonts_->error().empty() && !fontErrorLogged_) {
             engine.log().Write("renderer: " + fonts_->error());
@@ -1019,7 +1046,14 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
     float y = r.y + r.h - static_cast<float>(th);
     if (label.alignY == TextAlignY::Middle) y = r.y + (r.h - static_cast<float>(th)) * 0.5f;
     if (label.alignY == TextAlignY::Bottom) y = r.y;
-    const SDL_FRect dst = ToSdl({std::round(x), std::round(y), static_cast<float>(tw), static_cast<float>(th)}, h);
+    const SDL_FRect whole = ToSdl({std::round(x), std::round(y), static_cast<float>(tw), static_cast<float>(th)}, h);
+    // Only the part with ink: the copies are unscaled and at whole pixels, so each pixel of the
+    // part gets what it gets from the whole copy, and blending a wholly transparent pixel changes
+    // nothing (for an outline, 9 copies of a texture mostly blank above and below the letters).
+    if (skipHidden_ && (ink.w <= 0 || ink.h <= 0)) return;
+    const SDL_Rect part = skipHidden_ ? SDL_Rect{ink.x, ink.y, ink.w, ink.h} : SDL_Rect{0, 0, tw, th};
+    const SDL_FRect dst{whole.x + static_cast<float>(part.x), whole.y + static_cast<float>(part.y),
+                        static_cast<float>(part.w), static_cast<float>(part.h)};
 
     const float d = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 16.0f));  // effect width, pixels
     if (label.effect != TextEffect::None) {
@@ -1031,11 +1065,11 @@ void Renderer::DrawText(Engine& engine, const TextLabel& label, float w, float h
         for (int k = 0; k < n; ++k) {
             const float* off = outline ? kOutline[k] : kShadow[k];
             const SDL_FRect o{dst.x + off[0] * d, dst.y + off[1] * d, dst.w, dst.h};
-            SubmitCopy(t, nullptr, o);
+            SubmitCopy(t, &part, o);
         }
     }
     Tint(t, Times(label.color, shade));
-    SubmitCopy(t, nullptr, dst);
+    SubmitCopy(t, &part, dst);
 }
 
 }  // namespace hh

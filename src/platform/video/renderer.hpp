@@ -11,9 +11,11 @@
 // Whatever lies wholly off the screen (or outside the view's column) is left out; so is whatever
 // lies wholly inside a "cover", a pixel rect that something later in the order is known to set
 // without looking at what is under it (an opaque image copied straight with no alpha tint: the
-// wall's tiles, the side posts, the backdrop; the opaque middle of a UI panel's image). The clear
-// becomes fills round the biggest cover, and a straight copy partly under a cover is drawn only
-// round it, where that is exact (SDL's clip). The pixels are the same as drawing it all.
+// wall's tiles, the side posts, the backdrop; the opaque middle of a UI panel's or button's
+// image). The clear becomes fills round the covers, and a copy partly under covers (a sprite, a
+// panel under its buttons) is drawn only in the bands round them where that is exact (SDL's
+// clip); a text is copied only where its texture has ink. The pixels are the same as drawing it
+// all.
 // A tiled renderer's straight tiles have whole-pixel edges shared with their neighbours, so a
 // tiled wall has no seams and is one cover.
 #pragma once
@@ -126,6 +128,13 @@ private:
     void PlanWorld(const View& view, Box area);
     // The clear, or fills of the background colour where no cover lies over the screen.
     void ClearAround(const Box& screen);
+    // The parts of `area` that covers_[0, coverEnd_) leave showing, as up to kMaxBands boxes in
+    // `out`: the area cut round the solid cover that overlaps it most into the bands above,
+    // below, left and right of it, each band cut again so, kBandDepth cuts deep, and the bands
+    // wholly under a cover left out. -1 when the area shows whole, uncut (drawn as it is).
+    static constexpr int kBandDepth = 3;
+    static constexpr int kMaxBands = 64;  // 4 to the power kBandDepth
+    int Bands(const Box& area, Box* out) const;
     // Pixels `r` may touch, and pixels a copy to `r` surely sets, by this renderer's rules.
     Box Touched(const SDL_FRect& r) const;
     Box Set(const SDL_FRect& r) const;
@@ -140,7 +149,10 @@ private:
     bool InCover(const Box& b, const Cover& c) const;
     // The texels of `sprite` that are all opaque, a rect about its middle (empty when none).
     Box OpaqueCore(const std::shared_ptr<Sprite>& sprite);
-    // A copy of `texture`, drawn only outside the biggest cover over it when that is exact.
+    // True when a copy of `texture` (its tint and blending set) to `dst` drawn under a clip sets
+    // the pixels inside the clip just as the whole copy does.
+    bool ClipsExactly(SDL_Texture* texture, const SDL_FRect& dst) const;
+    // A copy of `texture`, drawn only in the bands round the covers over it when `exactClip`.
     void CopyAround(SDL_Texture* texture, const SDL_FRect& dst, bool exactClip);
     struct Placement;
     static Placement Place(const SpriteRenderer& r, const View& view);

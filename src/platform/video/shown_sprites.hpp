@@ -12,5 +12,8 @@ class Sprite;
 
 // Each sprite once, in the order of the objects; may include a few that end up covered.
 std::vector<const Sprite*> ShownSprites(const Engine& engine);
+// The images of every panel and button of the scene, shown or not: the art of the screens a
+// player may open at any moment (the menu), for the background decode to take first.
+std::vector<const Sprite*> UiSprites(const Engine& engine);
 
 }  // namespace hh

@@ -272,11 +272,18 @@ bool Sprite::uniform() const { return Pixels().uniform; }
 
 bool Sprite::decoded() const { return pixels_->ready.load(std::memory_order_acquire); }
 
-Color Sprite::PixelAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+const std::uint8_t* Sprite::Row(int y) const {
+    if (y < 0 || y >= height_) return nullptr;
     const SDL_Surface* surface = Pixels().surface;
-    if (surface == nullptr) return Color::Clear();
-    const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * 4;
+    if (surface == nullptr) return nullptr;
+    return static_cast<const std::uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+}
+
+Color Sprite::PixelAt(int x, int y) const {
+    if (x < 0 || x >= width_) return Color::Clear();
+    const std::uint8_t* row = Row(y);
+    if (row == nullptr) return Color::Clear();
+    const std::uint8_t* p = row + x * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 

@@ -76,6 +76,9 @@ public:
     // One pixel as a colour (x from the left, y from the top); transparent outside the image
     // and everywhere in an image that could not be decoded.
     Color PixelAt(int x, int y) const;
+    // Row `y`'s pixels, RGBA bytes left to right (y from the top); nullptr outside the image and
+    // in an image that could not be decoded. For scans of many pixels, where PixelAt is slow.
+    const std::uint8_t* Row(int y) const;
     // Every pixel fully opaque: drawn untinted in alpha, blending it would change nothing, so
     // the renderer copies it (much cheaper in the software renderer).
     bool opaque() const;

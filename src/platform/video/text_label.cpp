@@ -50,6 +50,26 @@ void SplitInto(std::string_view text, std::vector<std::string>& out) {
     out.resize(used);
 }
 
+// The bounds of the pixels of `s` (32 bits a pixel) whose alpha is not zero.
+TextLabel::Ink InkOf(const SDL_Surface* s) {
+    const Uint32 amask = s->format->Amask;
+    int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        int first = 0;
+        while (first < s->w && (row[first] & amask) == 0) ++first;
+        if (first == s->w) continue;
+        int last = s->w;
+        while ((row[last - 1] & amask) == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 void TextLabel::SetText(std::string text) {
@@ -66,7 +86,7 @@ std::vector<std::string> TextLabel::SplitLines(std::string_view text) {
 }
 
 SDL_Texture* TextLabel::TextureFor(SDL_Renderer* renderer, const std::shared_ptr<int>& rendererAlive, FontCache& fonts,
-                                   int pixelSize, int* w, int* h) const {
+                                   int pixelSize, int* w, int* h, Ink* ink) const {
     if (lines_.empty()) return nullptr;
     SDL_Texture* cached = texture_->Get(renderer, rendererAlive);
     if (cached == nullptr || dirty_ || cachedPixelSize_ != pixelSize) {
@@ -105,6 +125,7 @@ SDL_Texture* TextLabel::TextureFor(SDL_Renderer* renderer, const std::shared_ptr
                 texture_->Set(renderer, rendererAlive, cached);
                 textureW_ = block->w;
                 textureH_ = block->h;
+                ink_ = InkOf(block);
             }
             SDL_FreeSurface(block);
         }
@@ -114,6 +135,7 @@ SDL_Texture* TextLabel::TextureFor(SDL_Renderer* renderer, const std::shared_ptr
     if (cached != nullptr) {
         *w = textureW_;
         *h = textureH_;
+        if (ink != nullptr) *ink = ink_;
     }
     return cached;
 }

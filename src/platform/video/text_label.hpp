@@ -44,10 +44,17 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     static std::vector<std::string> SplitLines(std::string_view text);
 
-    // For the renderer: the white text rendered at `pixelSize`, with its size in pixels;
-    // nullptr when there is nothing to draw or the font cannot be opened.
+    // The part of a rendered text's texture that has ink: the bounds of its pixels that are not
+    // wholly transparent (texture pixels, y down; empty when the text is all blanks). A copy of
+    // only this part, blended, sets the same pixels as a copy of the whole texture.
+    struct Ink {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // For the renderer: the white text rendered at `pixelSize`, with its size in pixels and,
+    // when `ink` is given, the part of it with ink; nullptr when there is nothing to draw or the
+    // font cannot be opened.
     SDL_Texture* TextureFor(SDL_Renderer* renderer, const std::shared_ptr<int>& rendererAlive, FontCache& fonts,
-                            int pixelSize, int* w, int* h) const;
+                            int pixelSize, int* w, int* h, Ink* ink = nullptr) const;
 
 private:
     std::string text_;
@@ -58,6 +65,7 @@ private:
     mutable int cachedPixelSize_ = 0;
     mutable int textureW_ = 0;
     mutable int textureH_ = 0;
+    mutable Ink ink_;
     mutable std::vector<SDL_Surface*> lineSurfaces_;  // scratch for one render, one per line
 };
 

@@ -3,19 +3,24 @@
 // pixels covered counts the on-screen part of what was submitted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.hpp"
 #include "platform/video/backend.hpp"
+#include "platform/video/button.hpp"
 #include "platform/video/camera.hpp"
 #include "platform/video/panel.hpp"
 #include "platform/video/particle_effect.hpp"
 #include "platform/video/sprite.hpp"
 #include "platform/video/sprite_renderer.hpp"
+#include "platform/video/text_label.hpp"
 #include "support/peers.hpp"
 #include "support/png_image.hpp"
 #include "support/scene_test.hpp"
@@ -66,10 +71,45 @@ struct Fixture {
     }
 };
 
+// An image with a soft edge: a 2-texel rim fading out to clear corners round an opaque middle.
+std::shared_ptr<Sprite> SoftEdged(int w, int h, std::uint32_t rgb) {
+    std::vector<std::uint32_t> px(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+            const std::uint32_t a = edge >= 2 ? 0xFF : edge == 1 ? 0x90 : (x == 0 || x == w - 1) && (y == 0 || y == h - 1) ? 0 : 0x40;
+            px[static_cast<size_t>(y * w + x)] = rgb << 8 | a;
+        }
+    }
+    return Sprite::FromPixels(w, h, px);
+}
+
+// A menu: a soft-edged panel image, scaled, with two soft-edged buttons on it (their middles
+// hide the panel's), outlined and shadowed captions on them and a plain title.
+void AddMenu(Engine& engine) {
+    auto& panel = engine.CreateObject("menu").AddComponent<Panel>();
+    panel.SetRect({60, 150, 960, 1000});
+    panel.sprite = SoftEdged(24, 30, 0xF5EBD7);
+    for (int i = 0; i < 2; ++i) {
+        auto& button = engine.CreateObject("button", &panel.object()).AddComponent<Button>();
+        button.SetRect({120, 160 + 360 * static_cast<float>(i), 720, 260});
+        button.SetImage(SoftEdged(13, 7, i == 0 ? 0xFF8C1A : 0x2E7BE6));
+        auto& caption = engine.CreateObject("caption", &button.object()).AddComponent<TextLabel>();
+        caption.SetRect({0, 0, 720, 260});
+        caption.fontSize = 90.0f;
+        caption.effect = i == 0 ? TextEffect::Outline : TextEffect::Shadow;
+        caption.SetText(i == 0 ? "CLIMBERS" : "Levels\nand more");
+    }
+    auto& title = engine.CreateObject("title", &panel.object()).AddComponent<TextLabel>();
+    title.SetRect({0, 860, 960, 120});
+    title.color = Color::Hex(0x2B2140);
+    title.SetText("Menú: gjy");  // ink above the capitals and below the line
+}
+
 // A backdrop over the whole view, a tiled opaque wall of odd-sized tiles across most of it
 // (seams may open between tiles where their edges round apart), things under the wall, one
-// across its edge, one far off screen, a turned one, and an opaque panel over the top: drawn
-// with and without the skipping, the same picture.
+// across its edge, one far off screen, a turned one, an opaque panel over the top and a menu
+// of blended images and text: drawn with and without the skipping, the same picture.
 void ExpectSkippingKeepsEveryPixel(bool windowed) {
     Fixture f(windowed);
     ASSERT_TRUE(f.backend != nullptr);
@@ -90,6 +130,7 @@ void ExpectSkippingKeepsEveryPixel(bool windowed) {
     auto& panel = f.engine.CreateObject("panel").AddComponent<Panel>();
     panel.SetRect({100, 1200, 880, 500});
     panel.color = Color::Hex(0xEEDDCC);
+    AddMenu(f.engine);
     for (int i = 0; i < 20; ++i) f.engine.Step();
 
     const std::string all = f.Shot(false);
@@ -155,16 +196,19 @@ TEST(OverdrawTest, CountsTheOnScreenAreaOfWhatIsSubmitted) {
     f.Box({0.0f, 30.0f}, {1.0f, 1.0f}, 0x0000FF, "Front");    // wholly off: not submitted
     f.engine.Step();
     f.Shot(true);
-    // The background is filled in four bands round the biggest opaque box, not cleared under it.
-    EXPECT_DOUBLE_EQ(f.backend->drawStats()->pixels, screen + 48.0 * 96.0);
+    // The background is filled round both opaque boxes, not cleared under them: four bands
+    // round the bigger, the one beside the smaller cut to its edge. Every pixel once.
+    EXPECT_DOUBLE_EQ(f.backend->drawStats()->pixels, screen);
     EXPECT_EQ(f.backend->drawStats()->calls, 4 + 2);
 
     // A box over the whole screen: the clear under it is left out, and the box is drawn round
-    // the opaque boxes on it (in bands about the biggest).
+    // the opaque boxes on it. A box under the half-off one, as far off the edge as on it, is not
+    // drawn at all: what is on the screen of it lies under that box.
     f.Box({0.0f, 0.0f}, {20.0f, 20.0f}, 0x202020, "Back");
+    f.Box({-2.8125f, 0.0f}, {0.5f, 0.5f}, 0xFFFF00, "Back");
     f.engine.Step();
     f.Shot(true);
-    EXPECT_DOUBLE_EQ(f.backend->drawStats()->pixels, screen + 48.0 * 96.0);
+    EXPECT_DOUBLE_EQ(f.backend->drawStats()->pixels, screen);
 }
 
 }  // namespace
