@@ -28,6 +28,7 @@ endif()
 # The release the metainfo names is the newest entry of debian/changelog, so the two never
 # disagree: its first line gives the version (which must be the project's), its closing line
 # the date ("Thu, 24 Dec 2026 12:00:00 +0000" becomes 2026-12-24).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog)
 file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog HH_CHANGELOG_HEAD LIMIT_COUNT 1)
 file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog HH_CHANGELOG_DATE REGEX "^ -- " LIMIT_COUNT 1)
 if(NOT HH_CHANGELOG_HEAD MATCHES "^handhold \\(([^)]+)\\) ")
