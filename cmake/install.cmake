@@ -1,22 +1,62 @@
-# Installing Handhold and packaging it for Debian.
+# Installing Handhold.
 #
 #   cmake --install BUILD --prefix P      P/bin/handhold, P/share/handhold/{art/png,sound},
 #                                         the desktop entry, icons, metainfo and man page
-#   (cd BUILD && cpack -G DEB)            handhold_<version>_<arch>.deb, installing into /usr
+#   -DHANDHOLD_GAMES_LAYOUT=ON            P/games/handhold and P/share/games/handhold instead:
+#                                         Debian's layout for games (debian/rules sets it)
 #
 # The game finds its art and sound beside its own executable (platform/core/asset_root.hpp):
-# <bin>/../share/handhold when installed, <bin>/share/handhold in the build tree. The layout
-# below keeps bin/ and share/ side by side for that reason, whatever the prefix.
+# <bin>/../share/handhold when installed, <bin>/share/handhold in the build tree, and
+# <games>/../share/games/handhold beside a games folder. Both layouts keep the executable's
+# folder and share/ side by side for that reason, whatever the prefix.
 
 if(EMSCRIPTEN)
   return()  # the browser build preloads its assets and installs nothing
 endif()
 
 set(HANDHOLD_APP_ID org.handhold.Handhold)
-# The release named in the metainfo; moves together with the project's VERSION.
-set(HANDHOLD_RELEASE_DATE 2026-12-24)
-set(HANDHOLD_PACKAGE_MAINTAINER "The Handhold developers <handhold@invalid>" CACHE STRING
-  "Maintainer field of the Debian package")
+
+option(HANDHOLD_GAMES_LAYOUT "Install as Debian installs games: games/handhold, share/games/handhold" OFF)
+if(HANDHOLD_GAMES_LAYOUT)
+  set(HH_INSTALL_BINDIR games)
+  set(HH_INSTALL_DATADIR share/games/handhold)
+else()
+  set(HH_INSTALL_BINDIR bin)
+  set(HH_INSTALL_DATADIR share/handhold)
+endif()
+
+# The release the metainfo names is the newest entry of debian/changelog, so the two never
+# disagree: its first line gives the version (which must be the project's), its closing line
+# the date ("Thu, 24 Dec 2026 12:00:00 +0000" becomes 2026-12-24).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog)
+file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog HH_CHANGELOG_HEAD LIMIT_COUNT 1)
+file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog HH_CHANGELOG_DATE REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT HH_CHANGELOG_HEAD MATCHES "^handhold \\(([^)]+)\\) ")
+  message(FATAL_ERROR "debian/changelog does not begin with a handhold entry")
+endif()
+set(HANDHOLD_RELEASE_VERSION ${CMAKE_MATCH_1})
+if(NOT HANDHOLD_RELEASE_VERSION STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "debian/changelog's newest entry is ${HANDHOLD_RELEASE_VERSION}, the project is ${PROJECT_VERSION}")
+endif()
+if(NOT HH_CHANGELOG_DATE MATCHES ">  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "debian/changelog's newest entry has no date line")
+endif()
+set(hh_day ${CMAKE_MATCH_1})
+set(hh_year ${CMAKE_MATCH_3})
+set(hh_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND hh_months ${CMAKE_MATCH_2} hh_month)
+if(hh_month LESS 0)
+  message(FATAL_ERROR "debian/changelog's newest entry has no month named ${CMAKE_MATCH_2}")
+endif()
+math(EXPR hh_month "${hh_month} + 1")
+if(hh_month LESS 10)
+  set(hh_month 0${hh_month})
+endif()
+string(LENGTH ${hh_day} hh_day_digits)
+if(hh_day_digits EQUAL 1)
+  set(hh_day 0${hh_day})
+endif()
+set(HANDHOLD_RELEASE_DATE ${hh_year}-${hh_month}-${hh_day})
 
 if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
   set(HH_BUILD_BIN_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
@@ -87,9 +127,9 @@ add_custom_target(hh_desktop_files ALL DEPENDS ${HH_ICON_PNGS} ${HH_MANPAGE})
 set(HH_METAINFO ${CMAKE_BINARY_DIR}/packaging/${HANDHOLD_APP_ID}.metainfo.xml)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/${HANDHOLD_APP_ID}.metainfo.xml.in ${HH_METAINFO} @ONLY)
 
-install(TARGETS handhold RUNTIME DESTINATION bin)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/art/png DESTINATION share/handhold/art FILES_MATCHING PATTERN "*.png")
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/sound DESTINATION share/handhold FILES_MATCHING PATTERN "*.wav")
+install(TARGETS handhold RUNTIME DESTINATION ${HH_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/art/png DESTINATION ${HH_INSTALL_DATADIR}/art FILES_MATCHING PATTERN "*.png")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/sound DESTINATION ${HH_INSTALL_DATADIR} FILES_MATCHING PATTERN "*.wav")
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${HANDHOLD_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${HH_METAINFO} DESTINATION share/metainfo)
 install(FILES ${HH_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps)
@@ -101,42 +141,17 @@ endforeach()
 if(HH_MANPAGE)
   install(FILES ${HH_MANPAGE} DESTINATION share/man/man6)
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/handhold)
-
-# The Debian package. Its run-time dependencies come from the linked libraries
-# (dpkg-shlibdeps) plus the font the game draws its text with.
-set(CPACK_PACKAGE_NAME handhold)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Handhold developers")
-set(CPACK_PACKAGE_CONTACT ${HANDHOLD_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tap-to-climb ragdoll game")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "A floppy climber hangs from a grip on a tall climbing wall; a tap makes it\n"
-  "leap upward, a hand that touches a grip on the way catches it, and the\n"
-  "climber swings by itself until the next tap. 22 levels from 10 m to 5000 m,\n"
-  "42 characters to unlock, four weathers and a dance party.")
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${HANDHOLD_PACKAGE_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-include(CPack)
+# The licence travels with every copy; Debian's package carries it as debian/copyright instead.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/handhold)
 
 if(HANDHOLD_TESTS)
-  # Installs into a DESTDIR, moves the tree away and plays it headless; builds the .deb and
-  # checks it. Needs desktop-file-utils, appstream, dpkg-dev, file and binutils (scripts/setup.sh).
-  foreach(part tree deb)
-    add_test(NAME Install.${part}
-      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${part}
-        ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} $<TARGET_FILE:handhold> ${HANDHOLD_SANITIZE})
-    set_tests_properties(Install.${part} PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
-  endforeach()
+  # Installs into a DESTDIR, moves the tree away and plays it headless. Needs desktop-file-utils,
+  # appstream, file and binutils (scripts/setup.sh). The Debian packages have their own test,
+  # tests/packaging/deb_test.sh, which builds them from the committed tree.
+  add_test(NAME Install.tree
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh tree
+      ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} $<TARGET_FILE:handhold> ${HANDHOLD_SANITIZE} ${HANDHOLD_GAMES_LAYOUT})
+  set_tests_properties(Install.tree PROPERTIES
+    TIMEOUT 300
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
 endif()

@@ -11,6 +11,7 @@ packages=(
   mono-mcs mono-runtime
   xvfb xdotool openbox x11-utils strace
   python3 librsvg2-bin dpkg-dev file binutils desktop-file-utils appstream man-db
+  git debhelper lintian diffoscope-minimal
 )
 
 missing=()

@@ -16,6 +16,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The save-file reader's fuzz run (clang, libFuzzer) first, so the test summary closes the output.
 bash scripts/fuzz.sh "${HANDHOLD_FUZZ_SECONDS:-60}"
 ctest --test-dir build-test -j "$(nproc)" --output-on-failure --timeout 600
+# The Debian packages, built twice from the committed tree in a temporary folder: lintian, the two
+# builds' bytes, an install into a throwaway root and a headless run from there.
+bash tests/packaging/deb_test.sh
 # The browser build (Emscripten; web.sh installs its own packages, builds its libraries once into
 # a cache outside the tree and leaves the sanitizer settings above to the native binaries), then
 # its test in headless Chromium, which compares the page with the native game built above.

@@ -137,7 +137,7 @@ protected:
     nlohmann::json State() const { return nlohmann::json::parse(ReadFile(dir.File("state.json")), nullptr, false); }
 
     std::string Sh(const std::string& command) const { return onDisplay_ + command; }
-    void Xdo(const std::string& args) const { std::system(Sh("xdotool " + args + " >/dev/null 2>&1").c_str()); }
+    void Xdo(const std::string& args) const { test::RunUnchecked(Sh("xdotool " + args + " >/dev/null 2>&1")); }
 
     size_t RecordedKeys() const {
         std::istringstream in(ReadFile(record));

@@ -90,7 +90,7 @@ protected:
         const long long target = LastRecordedFrame(record) + frames;
         EXPECT_TRUE(WaitUntil([&] {
             if (LastRecordedFrame(record) >= target) return true;
-            std::system((onDisplay_ + "xdotool windowfocus --sync " + window_ + " key Scroll_Lock").c_str());
+            test::RunUnchecked(onDisplay_ + "xdotool windowfocus --sync " + window_ + " key Scroll_Lock");
             return false;
         })) << "the game did not reach frame " << target << "\n"
             << ReadFile(gameLog);
@@ -100,9 +100,8 @@ protected:
     // holds one touch more. A click the game never read fails here, not as a lost touch later.
     void Click(int x, int y) {
         const size_t before = RecordedTouches(record).size();
-        std::system((onDisplay_ + "xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) +
-                     " click 1")
-                        .c_str());
+        test::RunUnchecked(onDisplay_ + "xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " +
+                           std::to_string(y) + " click 1");
         EXPECT_TRUE(WaitUntil([&] { return RecordedTouches(record).size() > before; }))
             << "click at " << x << ", " << y << " not read\n"
             << ReadFile(gameLog);
@@ -118,7 +117,7 @@ protected:
 
     // Resizes the game's window to `w` x `h` pixels.
     void Resize(int w, int h) {
-        std::system((onDisplay_ + "xdotool windowsize " + window_ + " " + std::to_string(w) + " " + std::to_string(h)).c_str());
+        test::RunUnchecked(onDisplay_ + "xdotool windowsize " + window_ + " " + std::to_string(w) + " " + std::to_string(h));
     }
 
     nlohmann::json State() const { return nlohmann::json::parse(ReadFile(dir.File("state.json")), nullptr, false); }

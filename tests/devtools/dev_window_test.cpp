@@ -64,7 +64,7 @@ TEST(DevWindowTest, KeysAndWheelReachTheToolsByName) {
     // The window shows before the game has booted; the keys wait for the climb's set-up (its
     // level name is logged), when the tools that read them are there.
     ASSERT_TRUE(WaitUntil([&] { return LinesEqualTo(ReadFile(log), "UI10m") >= 1; })) << ReadFile(log);
-    std::system((on + "xdotool mousemove --window " + window + " 270 300").c_str());
+    RunUnchecked(on + "xdotool mousemove --window " + window + " 270 300");
 
     // Each input, and the key names the game must record for it.
     const struct {
@@ -74,7 +74,7 @@ TEST(DevWindowTest, KeysAndWheelReachTheToolsByName) {
                   {"key Page_Down", "PageDown"}, {"key Up", "Up"},  {"key Down", "Down"},     {"key e", "E"}};
     std::vector<std::string> expected;
     for (const auto& in : inputs) {
-        std::system((on + "xdotool windowfocus --sync " + window + " " + in.xdotool).c_str());
+        RunUnchecked(on + "xdotool windowfocus --sync " + window + " " + in.xdotool);
         expected.push_back(in.name);
         EXPECT_TRUE(WaitUntil([&] { return RecordedKeys(record).size() >= expected.size(); }))
             << in.xdotool << " not read\n" << ReadFile(log);

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The installed game, checked from the outside.
 #
-#   install_test.sh tree BUILD SOURCE BINARY SANITIZE   install into a DESTDIR, move the tree away,
-#                                                        play it headless with the source tree out
-#                                                        of reach; the desktop files and man page
-#   install_test.sh deb  BUILD SOURCE BINARY SANITIZE   build the .deb with cpack; its control
-#                                                        data, its contents, a throwaway-root install
+#   install_test.sh tree BUILD SOURCE BINARY SANITIZE GAMES   install into a DESTDIR, move the tree
+#                                                              away, play it headless with the source
+#                                                              tree out of reach; the desktop files
+#                                                              and man page
 #
-# BINARY is the build tree's game (for its name only); SANITIZE is the build's HANDHOLD_SANITIZE.
+# BINARY is the build tree's game (for its name only); SANITIZE is the build's HANDHOLD_SANITIZE,
+# GAMES its HANDHOLD_GAMES_LAYOUT (games/handhold and share/games/handhold when ON).
 set -euo pipefail
 
-mode=$1 build=$2 source=$3 sanitize=$5
+mode=$1 build=$2 source=$3 sanitize=$5 games=${6:-OFF}
+bindir=bin datadir=share/handhold
+if [ "$games" = ON ]; then bindir=games datadir=share/games/handhold; fi
 here=$(cd "$(dirname "$0")" && pwd)
 app_id=org.handhold.Handhold
 icon_sizes=(16 24 32 48 64 128 256 512)
@@ -89,15 +91,16 @@ tree() {
   mv "$work/dest/usr" "$work/elsewhere/games"
   local root=$work/elsewhere/games
   echo "installed files (prefix /usr, moved to $root):"
-  (cd "$root" && find . -type f | sort | sed 's|^\./|  |' | grep -v '^  share/handhold/')
+  (cd "$root" && find . -type f | sort | sed 's|^\./|  |' | grep -v "^  $datadir/")
   local pngs wavs
-  pngs=$(find "$root/share/handhold" -name '*.png' | wc -l)
-  wavs=$(find "$root/share/handhold" -name '*.wav' | wc -l)
-  echo "  share/handhold/: $pngs PNG, $wavs WAV"
+  pngs=$(find "$root/$datadir" -name '*.png' | wc -l)
+  wavs=$(find "$root/$datadir" -name '*.wav' | wc -l)
+  echo "  $datadir/: $pngs PNG, $wavs WAV"
 
-  local expected=(bin/handhold share/handhold/art/png/wall_tile.png share/handhold/sound/click.wav
+  local expected=("$bindir/handhold" "$datadir/art/png/wall_tile.png" "$datadir/sound/click.wav"
     "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
-    "share/icons/hicolor/scalable/apps/$app_id.svg" share/man/man6/handhold.6.gz)
+    "share/icons/hicolor/scalable/apps/$app_id.svg" share/man/man6/handhold.6.gz
+    share/doc/handhold/LICENSE)
   for size in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${size}x$size/apps/$app_id.png"); done
   for f in "${expected[@]}"; do [ -f "$root/$f" ] || fail "not installed: $f"; done
   # Every PNG icon has the size its folder names.
@@ -109,24 +112,24 @@ tree() {
   # its source file names for its reports, so there only the asset folder's path is looked for.
   local pattern="$source/"
   [ "$sanitize" = ON ] && pattern="$source/assets"
-  if strings "$root/bin/handhold" | grep -F -- "$pattern" | head -3 | grep .; then
+  if strings "$root/$bindir/handhold" | grep -F -- "$pattern" | head -3 | grep .; then
     fail "the installed binary holds a path of the source tree"
   fi
 
-  play "$root/bin/handhold" "$work/run" "$root/share/handhold"
+  play "$root/$bindir/handhold" "$work/run" "$root/$datadir"
 
   # Without an asset folder beside it: one line naming where it looked, status 1, before the
   # boot (no data folder made).
-  mkdir -p "$work/lonely/bin"
-  cp "$root/bin/handhold" "$work/lonely/bin/"
+  mkdir -p "$work/lonely/$bindir"
+  cp "$root/$bindir/handhold" "$work/lonely/$bindir/"
   local status=0
-  (cd "$work" && without_source_tree "$work/lonely/bin/handhold" --headless --frames 5 --data-dir "$work/lonely/data") \
+  (cd "$work" && without_source_tree "$work/lonely/$bindir/handhold" --headless --frames 5 --data-dir "$work/lonely/data") \
     >"$work/lonely.out" 2>&1 || status=$?
   [ "$status" -eq 1 ] || { cat "$work/lonely.out"; fail "without assets the status is $status, not 1"; }
   [ "$(wc -l <"$work/lonely.out")" -eq 1 ] || { cat "$work/lonely.out"; fail "without assets: not one line"; }
-  grep -qF "$work/lonely/share/handhold" "$work/lonely.out" &&
-    grep -qF "$work/lonely/bin/share/handhold" "$work/lonely.out" ||
-    { cat "$work/lonely.out"; fail "the line does not name where it looked"; }
+  for place in "$work/lonely/$datadir" "$work/lonely/share/handhold" "$work/lonely/$bindir/share/handhold"; do
+    grep -qF "$place" "$work/lonely.out" || { cat "$work/lonely.out"; fail "the line does not name $place"; }
+  done
   [ ! -e "$work/lonely/data" ] || fail "a data folder was made before the asset check refused the run"
   echo "without assets: $(cat "$work/lonely.out")"
 
@@ -145,56 +148,8 @@ tree() {
   done
 }
 
-deb() {
-  need cpack dpkg-deb dpkg dpkg-shlibdeps file python3
-  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.txt" 2>&1 ||
-    { cat "$work/cpack.txt"; fail "cpack -G DEB"; }
-  local debs=("$work"/pkg/handhold_*.deb)
-  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no handhold_*.deb"
-  local deb=${debs[0]}
-  echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
-
-  local info depends
-  info=$(dpkg-deb --info "$deb")
-  depends=$(dpkg-deb --field "$deb" Depends)
-  echo "Depends: $depends"
-  for dep in fonts-dejavu-core libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libopenal1 libbox2d2 libstdc++6; do
-    tr ',|' '\n\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$dep" || fail "Depends lacks $dep"
-  done
-  [ "$(dpkg-deb --field "$deb" Section)" = games ] || fail "not in the games section"
-  grep -q "^ Description: " <<<"$info" || fail "no description"
-
-  local contents
-  contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-  local expected=(./usr/bin/handhold "./usr/share/applications/$app_id.desktop"
-    "./usr/share/metainfo/$app_id.metainfo.xml" "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
-    ./usr/share/man/man6/handhold.6.gz
-    ./usr/share/handhold/art/png/wall_tile.png ./usr/share/handhold/sound/click.wav)
-  for size in "${icon_sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"); done
-  for f in "${expected[@]}"; do grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"; done
-
-  # Installed by dpkg into a throwaway root (its dependencies are the host's, hence
-  # --force-depends), then played from there.
-  local root=$work/root
-  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
-  touch "$root/var/lib/dpkg/status"
-  dpkg --root="$root" --force-depends --force-script-chrootless --log=/dev/null -i "$deb" >"$work/dpkg.txt" 2>&1 ||
-    { cat "$work/dpkg.txt"; fail "dpkg -i into a throwaway root"; }
-  dpkg --root="$root" -s handhold | grep -qx "Status: install ok installed" ||
-    fail "dpkg does not list handhold as installed"
-  play "$root/usr/bin/handhold" "$work/run" "$root/usr/share/handhold"
-
-  # Every dependency is a package apt can find for this system.
-  if command -v apt-get >/dev/null; then
-    apt-get install --simulate -q "$deb" >"$work/apt.txt" 2>&1 ||
-      { cat "$work/apt.txt"; fail "apt-get cannot satisfy the package"; }
-    grep -q "^Inst handhold " "$work/apt.txt" || { cat "$work/apt.txt"; fail "apt-get would not install handhold"; }
-  fi
-}
-
 case "$mode" in
   tree) tree ;;
-  deb) deb ;;
   *) fail "unknown mode $mode" ;;
 esac
 echo "ok"

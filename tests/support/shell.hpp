@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -23,6 +24,15 @@ inline bool Run(const std::string& command, std::string* out = nullptr) {
     const int status = ::pclose(p);
     if (out != nullptr) *out = text;
     return status == 0;
+}
+
+// Runs a shell command, its output left on the terminal, for a caller that checks the outcome
+// another way (an input sent with xdotool shows in what the game records, or it does not). The
+// exit status is dropped on purpose: glibc's fortified headers mark system() as one whose result
+// must be used.
+inline void RunUnchecked(const std::string& command) {
+    const int status = std::system(command.c_str());
+    static_cast<void>(status);
 }
 
 // The standard output of a shell command, without its trailing newlines and spaces.

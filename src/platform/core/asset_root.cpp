@@ -24,9 +24,16 @@ std::string ExecutableDir() {
 }
 
 std::vector<std::string> AssetRootCandidates(const std::string& exeDir) {
-    const fs::path dir(exeDir);
-    return {(dir / ".." / "share" / "handhold").lexically_normal().string(),
-            (dir / "share" / "handhold").lexically_normal().string()};
+    fs::path dir = fs::path(exeDir).lexically_normal();
+    if (dir.filename().empty()) dir = dir.parent_path();  // "/usr/games/" names /usr/games
+    std::vector<std::string> candidates;
+    // Debian's games put the executable in PREFIX/games and its data in PREFIX/share/games.
+    // Asked only beside a folder named games, so every other layout names the same two places.
+    if (dir.filename() == "games")
+        candidates.push_back((dir / ".." / "share" / "games" / "handhold").lexically_normal().string());
+    candidates.push_back((dir / ".." / "share" / "handhold").lexically_normal().string());
+    candidates.push_back((dir / "share" / "handhold").lexically_normal().string());
+    return candidates;
 }
 
 std::optional<std::string> FindAssetRoot(const std::string& exeDir) {

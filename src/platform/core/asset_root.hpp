@@ -4,7 +4,8 @@
 //
 // Layout under the root: art/png/*.png and sound/*.wav. Beside an executable in DIR the root
 // is looked for first in DIR/../share/handhold (an installed tree: bin/ and share/ side by
-// side) and then in DIR/share/handhold (the build tree, which links its copy there).
+// side) and then in DIR/share/handhold (the build tree, which links its copy there). When DIR
+// is a folder named games (Debian's /usr/games), DIR/../share/games/handhold comes before both.
 #pragma once
 
 #include <optional>
