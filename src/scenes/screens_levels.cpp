@@ -35,9 +35,9 @@ constexpr Rect kLevelFace{0, 18, 180, 130};
 constexpr Rect kTimedFace{0, 24, 180, 104};
 constexpr float kHeightSize = 42;    // first row: the height alone
 constexpr float kTimedSize = 40;     // second row: height over time limit
-// The watch button of a level with a best climb: a small green play button on the level
+// The watch button of a level with a best climb: a small orange play button on the level
 // button's lower right corner, under its label, reaching a little into the gaps.
-constexpr Rect kWatch{124, -22, 76, 76};
+constexpr Rect kWatch{120, -26, 84, 84};
 // The button to the other panel, under the grid.
 constexpr Rect kSwitch{180, 100, 600, 240};
 constexpr float kSwitchCaptionSize = 50;
@@ -85,7 +85,7 @@ SceneObject& BuildPanel(Engine& e, UIControl& ui, const char* name, const char* 
         AddLabel(e, "label", &b.object(), timed ? kTimedFace : kLevelFace, text, OnArt(timed ? kTimedSize : kHeightSize));
         ui.levelButtons.push_back(&b);
         // Made after the level button, so it takes the touches on their overlap.
-        Button& watch = AddButton(e, "watch" + std::to_string(index), &b.object(), kWatch, "button_square_green",
+        Button& watch = AddButton(e, "watch" + std::to_string(index), &b.object(), kWatch, "button_square_orange",
                                   [&ui, index] { ui.ButtonWatch(index); });
         AddIcon(e, watch, "icon_play");
         watch.object().SetActive(false);
