@@ -1,12 +1,15 @@
 // The best climb's ghost in the real "Main" scene, raced against a small hand-made record put in
 // the data folder's book before the boot: the figure at the record's height for the time since
-// the first leap, and the split at a marker (green ahead, red behind, for two seconds).
+// the first leap, the split at a marker (green ahead, red behind, for two seconds), the GHOST
+// switch ("Ghost" absent means on), and a climb that plays the same with the ghost on or off.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
+#include "app/autoplay.hpp"
 #include "climb/climb_recorder.hpp"
+#include "climb/climb_state.hpp"
 #include "climb/climb_watch.hpp"
 #include "climb/game_control.hpp"
 #include "climber/player_physics_control.hpp"
@@ -21,6 +24,7 @@
 #include "platform/video/text_label.hpp"
 #include "scenes/scene_list.hpp"
 #include "support/scene_test.hpp"
+#include "ui/ui_control.hpp"
 
 namespace hh {
 namespace {
@@ -55,6 +59,7 @@ struct GhostScene : test::SceneTest {
         Run(2);
     }
     GhostControl& ghost() { return *GhostControl::instance; }
+    UIControl& ui() { return *UIControl::instance; }
     PlayerPhysicsControl& climber() { return *GameControl::instance->playerActive->GetComponent<PlayerPhysicsControl>(); }
     DataManager& data() { return *DataManager::instance; }
     const ClimbRecorder& recorder() { return *ClimbRecorder::instance; }
@@ -178,6 +183,69 @@ TEST(GhostSplit, AWinReachesTheGoalsMarkerAndSplitsTheWholeClimb) {
     EXPECT_EQ(t.ghost().splitMarker(), 1);
     ASSERT_NE(t.ghost().record(), nullptr);
     EXPECT_EQ(t.ghost().record()->endFrame, record.endFrame) << "raced against the record the scene set up with";
+}
+
+TEST(GhostSwitch, OnByDefaultAndTheMenuPairHidesAndShowsItAtOnce) {
+    const ClimbRecord record = SmallRecord();
+    GhostScene t(&record);
+    EXPECT_FALSE(t.engine.prefs().HasKey("Ghost"));
+    EXPECT_TRUE(t.ui().btnGhostOff->activeSelf());  // the blue "GHOST ON" face, which turns it off
+    EXPECT_FALSE(t.ui().btnGhostOn->activeSelf());
+
+    t.Run(20);
+    t.Leap();
+    while (t.ClimbFrames() < 30) t.Run(1);
+    t.climber().heightRecord = 10.0f;
+    t.Run(1);
+    ASSERT_TRUE(t.ghost().splitShown());
+
+    t.Press("buttonMenu");
+    t.Press("btnGhostOff");
+    EXPECT_EQ(t.engine.prefs().GetInt("Ghost"), 0);
+    EXPECT_FALSE(t.ghost().on());
+    EXPECT_FALSE(t.ghost().figureShown());
+    EXPECT_FALSE(t.ghost().splitShown());
+    EXPECT_TRUE(t.ui().btnGhostOn->activeInHierarchy());
+    EXPECT_EQ(GhostStateJson()["on"], false);
+
+    t.Press("btnGhostOn");
+    EXPECT_EQ(t.engine.prefs().GetInt("Ghost"), 1);
+    EXPECT_TRUE(t.ghost().figureShown());
+    EXPECT_TRUE(t.ghost().splitShown()) << "still within its two seconds";
+    EXPECT_TRUE(t.ui().btnGhostOff->activeInHierarchy());
+
+    // The choice outlives a restart.
+    t.Press("btnGhostOff");
+    GameControl::instance->ResetScene();
+    t.Run(2);
+    EXPECT_FALSE(t.ghost().on());
+    EXPECT_FALSE(t.ghost().figureShown());
+    EXPECT_TRUE(t.ui().btnGhostOn->activeSelf());
+}
+
+// An autoplayed climb of a level with a record, as the app steps it; the climb section every
+// 50 frames. `switchOnAt` >= 0 turns the ghost on at that frame.
+std::string AutoplayedClimb(int ghostPref, int switchOnAt) {
+    const ClimbRecord record = SmallRecord();
+    GhostScene t(&record, ghostPref);
+    AutoPlayer player;
+    std::string climbs;
+    for (int frame = 0; frame < 400; ++frame) {
+        if (frame == switchOnAt) t.ui().TurnGhostOn();
+        t.engine.input().BeginFrame();
+        player.Feed(t.engine, t.engine.input());
+        t.engine.Step();
+        if (frame % 50 == 49) climbs += ClimbStateJson().dump() + "\n";
+    }
+    EXPECT_TRUE(t.recorder().started());
+    EXPECT_EQ(t.ghost().figureShown(), ghostPref != 0 || switchOnAt >= 0);
+    return climbs;
+}
+
+TEST(GhostSwitch, TheClimbPlaysTheSameWithTheGhostOnOrOff) {
+    const std::string on = AutoplayedClimb(1, -1);
+    EXPECT_EQ(AutoplayedClimb(0, -1), on);
+    EXPECT_EQ(AutoplayedClimb(0, 200), on);
 }
 
 }  // namespace
