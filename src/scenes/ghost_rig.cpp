@@ -24,10 +24,10 @@ constexpr int kFigureOrder = 0;
 constexpr Color kFigureColor{1.0f, 1.0f, 1.0f, 0.45f};
 // The split: in the sky strip left of the wall (-5.0 to -3.6), level with the marker's number
 // (which stands on the wall just right of the left side post), so it never covers the climber,
-// who has just reached that height. "+0.4 s" at this size fills the strip; a longer one spills
-// onto the post.
-constexpr Vec2 kSplitAt{-4.25f, 0.0f};
-constexpr float kSplitWidth = 216.0f;  // reference pixels (108 a metre): room to spill either way
+// who has just reached that height. Its text starts at the view's left edge: "+0.4 s" at this
+// size fills the strip, a longer one ("-32.5 s") runs on over the post, never off the screen.
+constexpr Vec2 kSplitAt{-3.95f, 0.0f};  // the label's centre; it is 2 m wide, so it starts at -4.95
+constexpr float kSplitWidth = 216.0f;   // reference pixels (108 a metre)
 constexpr float kSplitHeight = 90.0f;
 constexpr float kSplitFontSize = 48.0f;
 constexpr float kSplitTime = 2.0f;  // s
@@ -49,7 +49,8 @@ GhostControl& BuildGhost(Engine& e, const std::vector<std::shared_ptr<Sprite>>& 
     ghost.figures = figures;
     ghost.figureOffset = {kFigureX, 0.0f};
 
-    TextLabel& split = AddLabel(e, "GhostSplit", nullptr, {0, 0, kSplitWidth, kSplitHeight}, "", OnArt(kSplitFontSize));
+    TextLabel& split = AddLabel(e, "GhostSplit", nullptr, {0, 0, kSplitWidth, kSplitHeight}, "",
+                                OnArt(kSplitFontSize, TextAlignX::Left));
     split.object().SetActive(false);
     ghost.splitLabel = &split;
     ghost.cam = camera;

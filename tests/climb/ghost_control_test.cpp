@@ -155,9 +155,10 @@ TEST(GhostSplit, AtAMarkerTheRecordReachedShowsTheDifferenceForTwoSeconds) {
         // Beside the 10 m marker, which stands at the screen's height of the world's 10 m.
         const Vec2 screen = t.engine.input().screenSize();
         const Rect r = label.ScreenRect(screen.x, screen.y);
-        const Vec2 marker = t.ghost().cam->WorldToScreenPoint({-4.25f, 10.0f}, screen);
+        const Vec2 marker = t.ghost().cam->WorldToScreenPoint({-3.95f, 10.0f}, screen);
         EXPECT_NEAR(r.y + r.h / 2, marker.y, 1.0f);
         EXPECT_LT(r.x + r.w, screen.x / 2) << "on the left, with the height counters";
+        EXPECT_GE(r.x, 0.0f) << "its text starts on the screen";
 
         t.Run(115);
         EXPECT_TRUE(t.ghost().splitShown());
