@@ -13,6 +13,7 @@
 #include "platform/video/sprite_renderer.hpp"
 #include "platform/video/text_label.hpp"
 #include "platform/video/ui_element.hpp"
+#include "ui/ui_control.hpp"
 
 namespace hh {
 
@@ -23,6 +24,13 @@ void Show(SceneObject* o, bool on) {
 }
 
 bool Watching() { return ClimbWatch::instance != nullptr && ClimbWatch::instance->active(); }
+
+// The character select is open: its carousel shows the figures, and a faded one beside them
+// would read as one of the cast.
+bool Choosing() {
+    const UIControl* ui = UIControl::instance;
+    return ui != nullptr && ui->panelSelect != nullptr && ui->panelSelect->activeInHierarchy();
+}
 
 }  // namespace
 
@@ -73,7 +81,7 @@ Color GhostControl::SplitColor(double delta) const {
 }
 
 void GhostControl::PlaceFigure() {
-    const bool shown = on_ && Racing() && figure != nullptr;
+    const bool shown = on_ && Racing() && figure != nullptr && !Choosing();
     Show(figure, shown);
     if (!shown) return;
     // Before the first leap the clock reads 0: the record's first sample, the start pose.

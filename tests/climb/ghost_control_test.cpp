@@ -105,7 +105,7 @@ TEST(Ghost, StandsAtTheRecordsHeightForTheTimeSinceTheFirstLeapBesideTheWall) {
                                                 {"recordHeight", 10.0f}, {"split", nullptr}}));
 }
 
-TEST(Ghost, NothingShowsWithoutARecordOrWhileTheRecordIsWatched) {
+TEST(Ghost, NothingShowsWithoutARecordInTheCharacterSelectOrWhileTheRecordIsWatched) {
     {
         GhostScene t;
         EXPECT_FALSE(t.ghost().figureShown());
@@ -115,6 +115,14 @@ TEST(Ghost, NothingShowsWithoutARecordOrWhileTheRecordIsWatched) {
     }
     const ClimbRecord record = SmallRecord();
     GhostScene t(&record);
+    // The character select's carousel shows the cast: no faded figure beside it.
+    t.ui().OpenCharacterSelect();
+    t.Run(1);
+    EXPECT_FALSE(t.ghost().figureShown());
+    t.ui().CloseCharacterSelect();
+    t.Run(1);
+    EXPECT_TRUE(t.ghost().figureShown());
+
     t.data().watching = record;  // the level select's watch button
     GameControl::instance->ResetScene();
     t.Run(2);
