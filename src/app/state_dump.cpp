@@ -2,6 +2,7 @@
 
 #include "characters/characters_state.hpp"
 #include "climb/climb_state.hpp"
+#include "climb/ghost_state.hpp"
 #include "climber/aim_state.hpp"
 #include "data/data_manager.hpp"
 #include "data/data_state.hpp"
@@ -33,6 +34,7 @@ nlohmann::json BuildState(Engine& engine) {
     if (nlohmann::json pool = PoolStateJson(); !pool.is_null()) state["pool"] = std::move(pool);
     if (nlohmann::json party = PartyStateJson(engine); !party.is_null()) state["party"] = std::move(party);
     if (nlohmann::json aim = AimStateJson(); !aim.is_null()) state["aim"] = std::move(aim);
+    if (nlohmann::json ghost = GhostStateJson(); !ghost.is_null()) state["ghost"] = std::move(ghost);
     return state;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/circle_collider.hpp"
+#include "platform/video/camera.hpp"
 #include "platform/video/sprite.hpp"
 #include "platform/video/sprite_renderer.hpp"
 #include "platform/video/text_label.hpp"
@@ -23,6 +24,7 @@
 #include "scenes/climber_rig.hpp"
 #include "scenes/dev_rig.hpp"
 #include "scenes/effects_rig.hpp"
+#include "scenes/ghost_rig.hpp"
 #include "scenes/save_notice.hpp"
 #include "scenes/screens.hpp"
 #include "scenes/sound_rig.hpp"
@@ -217,6 +219,9 @@ void BuildMainScene(Engine& e, bool devPanel) {
     // The best climb's keeper, after the climber so that it samples the frame's own height.
     SceneObject& recorderObject = e.CreateObject("ClimbRecorder");
     recorderObject.AddComponent<ClimbRecorder>().climber = rig.control;
+    // The best climb's ghost, after the recorder (it reads the frame's splits) and before the
+    // screens (the menu covers its split label).
+    BuildGhost(e, cast.figures, camera.camera->GetComponent<Camera>());
 
     if (devPanel) BuildDevPanel(e);  // under the screens, so an open menu covers it
 

@@ -59,15 +59,17 @@ constexpr float kWinTextSize = 50;
 
 // Menu: the panel art, a little taller than drawn, children relative to it. From the top: the
 // sound switch, the title and the close button; the switches of the aim guide and of the leap
-// assist side by side; the room of the tutorial's hint; the character and level buttons; the
-// backgrounds and the dance party.
-constexpr Rect kMenuPanel{60, 240, 960, 1440};
-constexpr Rect kSoundButton{96, 1220, 150, 150};  // one place for both of the pair
-constexpr Rect kMenuTitle{262, 1220, 436, 150};   // between the sound switch and the close button
+// assist side by side, and the ghost's under them, in the middle; the room of the tutorial's
+// hint; the character and level buttons; the backgrounds and the dance party. The panel reaches
+// down into the leap zone (the open menu takes every tap anyway) to make room for the ghost's row.
+constexpr Rect kMenuPanel{60, 75, 960, 1605};
+constexpr Rect kSoundButton{96, 1385, 150, 150};  // one place for both of the pair
+constexpr Rect kMenuTitle{262, 1385, 436, 150};   // between the sound switch and the close button
 constexpr float kMenuTitleSize = 80;
-constexpr Rect kCloseMenu{714, 1220, 150, 150};
-constexpr Rect kAimButton{96, 1045, 372, 150};     // one place for both of the pair
-constexpr Rect kAssistButton{492, 1045, 372, 150};  // likewise
+constexpr Rect kCloseMenu{714, 1385, 150, 150};
+constexpr Rect kAimButton{96, 1210, 372, 150};     // one place for both of the pair
+constexpr Rect kAssistButton{492, 1210, 372, 150};  // likewise
+constexpr Rect kGhostButton{294, 1045, 372, 150};   // likewise
 constexpr Rect kSwitchCaption{0, 15, 372, 135};    // on the face, above the lip
 constexpr float kSwitchCaptionSize = 48;
 constexpr Rect kCharacterButton{130, 545, 700, 240};  // the room above it, up to the switches, is the hint's
@@ -98,7 +100,7 @@ constexpr float kCharacterHintWidth = 640;
 constexpr float kCharacterHintGap = 15;  // between its top and the switches
 constexpr Rect kCharacterHintBubble{kCharacterButton.x + (kCharacterButton.w - kCharacterHintWidth) / 2,
                                     kCharacterButton.y + kCharacterButton.h, kCharacterHintWidth,
-                                    kAimButton.y - kCharacterHintGap - (kCharacterButton.y + kCharacterButton.h)};
+                                    kGhostButton.y - kCharacterHintGap - (kCharacterButton.y + kCharacterButton.h)};
 // Where each bubble art's body lies (fractions of its height, from the bottom): the text keeps
 // inside it.
 struct BubbleArt {
@@ -172,6 +174,13 @@ void BuildMenu(Engine& e, UIControl& ui) {
     Button& assistOn = AddButton(e, "btnAssistOn", &panel, kAssistButton, "button_grey", [&ui] { ui.TurnAssistOn(); });
     AddLabel(e, "caption", &assistOn.object(), kSwitchCaption, "ASSIST OFF", OnArt(kSwitchCaptionSize));
     ui.btnAssistOn = &assistOn.object();
+    // The ghost's pair under them, on by default: blue "GHOST ON" turns it off.
+    Button& ghostOff = AddButton(e, "btnGhostOff", &panel, kGhostButton, "button_blue", [&ui] { ui.TurnGhostOff(); });
+    AddLabel(e, "caption", &ghostOff.object(), kSwitchCaption, "GHOST ON", OnArt(kSwitchCaptionSize));
+    ui.btnGhostOff = &ghostOff.object();
+    Button& ghostOn = AddButton(e, "btnGhostOn", &panel, kGhostButton, "button_grey", [&ui] { ui.TurnGhostOn(); });
+    AddLabel(e, "caption", &ghostOn.object(), kSwitchCaption, "GHOST OFF", OnArt(kSwitchCaptionSize));
+    ui.btnGhostOn = &ghostOn.object();
 
     AddLabel(e, "title", &panel, kMenuTitle, "MENU", OnLight(kMenuTitleSize));
     Button& close = AddButton(e, "buttonCloseMenu", &panel, kCloseMenu, "button_square_red", [&ui] { ui.ButtonCloseMenu(); });

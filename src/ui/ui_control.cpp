@@ -8,6 +8,7 @@
 
 #include "characters/character_select.hpp"
 #include "climb/game_control.hpp"
+#include "climb/ghost_control.hpp"
 #include "climber/aim_guide.hpp"
 #include "data/data_manager.hpp"
 #include "platform/core/engine.hpp"
@@ -51,6 +52,11 @@ void SetAimOn(bool on) {
 // The leap assist lives in the aim guide; without one there is nothing to switch.
 void SetAssistOn(bool on) {
     if (AimGuide* guide = AimGuide::instance) guide->SetAssist(on);
+}
+
+// The ghost switch reaches the scene's ghost; without one there is nothing to switch.
+void SetGhostOn(bool on) {
+    if (GhostControl* ghost = GhostControl::instance) ghost->SetOn(on);
 }
 
 void SetText(TextLabel* label, std::string text) {
@@ -131,6 +137,8 @@ void ReportMissingFields(const UIControl& ui) {
     check(ui.btnAimOn, "btnAimOn");
     check(ui.btnAssistOff, "btnAssistOff");
     check(ui.btnAssistOn, "btnAssistOn");
+    check(ui.btnGhostOff, "btnGhostOff");
+    check(ui.btnGhostOn, "btnGhostOn");
     for (size_t i = 0; i < ui.levelButtons.size(); ++i)
         check(ui.levelButtons[i], ("levelButtons[" + std::to_string(i) + "]").c_str());
     for (size_t i = 0; i <= static_cast<size_t>(kFaceLastLevel); ++i)
@@ -183,6 +191,12 @@ void UIControl::InitializeUI() {
     Show(btnAssistOn, !assist);
     Show(btnAssistOff, assist);
     SetAssistOn(assist);
+
+    // Ghost: on unless the player switched it off; the key is not written here either.
+    const bool ghost = !prefs.HasKey("Ghost") || prefs.GetInt("Ghost") == 1;
+    Show(btnGhostOn, !ghost);
+    Show(btnGhostOff, ghost);
+    SetGhostOn(ghost);
 
     if (!prefs.HasKey("LevelSelect")) prefs.SetInt("LevelSelect", 0);
 
@@ -469,6 +483,22 @@ void UIControl::TurnAssistOff() {
     Show(btnAssistOn, true);
     Show(btnAssistOff, false);
     engine().prefs().SetInt("LeapAssist", 0);
+}
+
+void UIControl::TurnGhostOn() {
+    SetGhostOn(true);
+    Click(kClickTick);
+    Show(btnGhostOn, false);
+    Show(btnGhostOff, true);
+    engine().prefs().SetInt("Ghost", 1);
+}
+
+void UIControl::TurnGhostOff() {
+    SetGhostOn(false);
+    Click(kClickTick);
+    Show(btnGhostOn, true);
+    Show(btnGhostOff, false);
+    engine().prefs().SetInt("Ghost", 0);
 }
 
 void UIControl::ButtonChooseBackground(int bg) {

@@ -1,13 +1,13 @@
 // The screen manager of the "Main" scene: the in-climb panel, the menu, the character select
 // panel, the two level panels (first row, challenges), the tutorial's hints, the three
 // end-of-climb buttons (death, win, unlock) with their texts, the sound pair, the pairs of the
-// aim guide and the leap assist, the background buttons and the way to the dance party. Every
+// aim guide, the leap assist and the ghost, the background buttons and the way to the dance party. Every
 // button of those panels runs one of its public operations; GameControl and CharacterSelect
 // call the others.
 //
 // It keeps no state across scene loads: what must survive a reload of "Main" lives in the
-// preference store ("DP", "Sound", "AimGuide", "LeapAssist", "LevelSelect", "TutorialCharacters",
-// "WEATHER") or in the save records. One per "Main" scene, reached through `instance`.
+// preference store ("DP", "Sound", "AimGuide", "LeapAssist", "Ghost", "LevelSelect",
+// "TutorialCharacters", "WEATHER") or in the save records. One per "Main" scene, reached through `instance`.
 #pragma once
 
 #include <memory>
@@ -62,6 +62,8 @@ public:
     SceneObject* btnAimOn = nullptr;          // visible while it is off (the default)
     SceneObject* btnAssistOff = nullptr;      // visible while the leap assist is on
     SceneObject* btnAssistOn = nullptr;       // visible while it is off (the default)
+    SceneObject* btnGhostOff = nullptr;       // visible while the ghost is on (the default)
+    SceneObject* btnGhostOn = nullptr;        // visible while it is off
 
     // Called by GameControl and CharacterSelect.
     void InitializeUI();
@@ -101,6 +103,10 @@ public:
     // The leap assist, the same way: "LeapAssist" 1 on, 0 off, missing until first switched.
     void TurnAssistOn();
     void TurnAssistOff();
+    // The best climb's ghost and its splits: "Ghost" 1 on, 0 off; a missing key is ON and stays
+    // missing until the player first switches. Never changes how the climb plays.
+    void TurnGhostOn();
+    void TurnGhostOff();
     void ButtonChooseBackground(int bg);
     void ButtonHome() {}
     void StartGame() {}

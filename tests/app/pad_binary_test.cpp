@@ -76,8 +76,9 @@ TEST(PadBinary, TheDpadWalksTheMenusFocusAndAPressesTheFocusedButton) {
         const char* focus;
     };
     const Step walk[] = {
-        {"DpadUp", "btnAimOn"},      {"DpadRight", "btnAssistOn"}, {"DpadUp", "buttonCloseMenu"},
-        {"DpadLeft", "btnSoundOff"}, {"DpadLeft", "btnSoundOff"},  {"DpadDown", "btnAimOn"},
+        {"DpadUp", "btnGhostOff"},   {"DpadUp", "btnAimOn"},       {"DpadRight", "btnAssistOn"},
+        {"DpadUp", "buttonCloseMenu"}, {"DpadLeft", "btnSoundOff"}, {"DpadLeft", "btnSoundOff"},
+        {"DpadDown", "btnAimOn"},
     };
     std::string replay = "20 pad Start\n";
     int frame = 30;

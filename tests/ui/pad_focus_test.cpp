@@ -122,6 +122,7 @@ TEST(PadFocus, FollowsThePanelsAPressOpensAndComesBackToTheButtonThatOpenedThem)
     t.Pad({"DpadUp"});
     t.Pad({"DpadUp"});
     t.Pad({"DpadUp"});
+    t.Pad({"DpadUp"});
     ASSERT_EQ(t.Focus(), "btnSoundOff");
     t.Pad({"A"});
     t.Run(1);

@@ -397,6 +397,7 @@ TEST(Tutorial, HoldsTheClimberUntilTheCharacterSelectOpensAndEveryHintIsTrueWher
         ExpectHintPointsAt(t, ui.tutorialLevelSelect, "buttonMenu", 0.15f, true);
         expectHeld("menu closed");
         t.Leap();
+        t.Run(1);  // the tap lifts before the menu opens again over the spot
         EXPECT_FALSE(t.climber().isStarted);
     }
 
