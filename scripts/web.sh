@@ -31,6 +31,9 @@ sources=(
   "libsdl2-ttf=2.20.1+dfsg-2"
   "box2d=2.4.1-3"
 )
+# The physics must compute what the native build computes, bit for bit: no contraction of a
+# multiply and an add into one rounding (the game's own sources get the same flag).
+box2d_flags="-ffp-contract=off"
 
 install_missing() {
   local packages=(cmake ninja-build emscripten chromium dpkg-dev fonts-dejavu-core libcli11-dev nlohmann-json3-dev
@@ -75,7 +78,7 @@ cmake_dep() {
 
 build_deps() {
   local stamp="$cache/stamp" want
-  want="$(printf '%s\n' "emscripten $(cat /usr/share/emscripten/emscripten-version.txt)" "${sources[@]}")"
+  want="$(printf '%s\n' "emscripten $(cat /usr/share/emscripten/emscripten-version.txt)" "${sources[@]}" "box2d flags $box2d_flags")"
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && return 0
   echo "web: building the libraries into $cache (once)"
   local started=$SECONDS
@@ -96,7 +99,7 @@ build_deps() {
     -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_DEPS_SHARED=OFF
   cmake_dep libsdl2-ttf "${zlib[@]}" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
     -DSDL2TTF_HARFBUZZ=OFF
-  cmake_dep box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+  cmake_dep box2d -DCMAKE_CXX_FLAGS="$box2d_flags" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
   # The header-only libraries, copied alone: the system's /usr/include must never be on the
   # wasm include path (its C library headers are for the host).
   cp -r /usr/include/CLI /usr/include/nlohmann "$prefix/include/"

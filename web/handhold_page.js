@@ -5,8 +5,10 @@
 // game.
 //
 // Query keys and the options they become: seed=N -> --seed N, autoplay=1 -> --autoplay,
-// frames=N -> --frames N, mute=1 -> --mute. The game's own parser checks the values, so a bad
-// one is refused with the same line as on the command line. log=1 shows the game's log lines
+// frames=N -> --frames N, mute=1 -> --mute, headless=1 -> --headless (nothing drawn, frames as
+// fast as the page runs them), replay=URL -> --replay FILE (the replay file at URL, relative to
+// the page, downloaded with the game and written to FILE before it starts). The game's own parser checks the values, so a bad one is refused with
+// the same line as on the command line. log=1 shows the game's log lines
 // in the console at the normal level (they are debug-level otherwise).
 (function () {
   'use strict';
@@ -60,7 +62,11 @@
   if (query.has('frames')) args.push('--frames', query.get('frames'));
   if (flag('autoplay')) args.push('--autoplay');
   if (flag('mute')) args.push('--mute');
+  if (flag('headless')) args.push('--headless');
+  const replayFile = '/replay.txt';
+  if (query.has('replay')) args.push('--replay', replayFile);
 
+  let replayText = null;  // the replay's lines (replay=URL), downloaded with the game
   const refusals = [];  // the game's own one-line reasons ("handhold: ...")
   let noteShown = false;
   let storeFailing = false;  // the last store of the saves failed
@@ -70,6 +76,8 @@
   window.Module = {
     arguments: args,
     canvas: canvas,
+    // Before main: the replay of the query, as the file the arguments name.
+    preRun: [() => replayText !== null && window.Module.FS.writeFile(replayFile, replayText)],
     print: (text) => logLine(text),
     printErr: (text) => {
       if (text.startsWith('handhold:')) {
@@ -259,7 +267,12 @@
       received += n;
       if (total > 0) showProgress(received / total);
     };
+    const replay = query.has('replay')
+      ? fetch(query.get('replay')).then((r) => (r.ok ? r.text() : Promise.reject(new Error(String(r.status)))))
+          .catch((e) => Promise.reject(new Error('the replay ' + query.get('replay') + ' did not arrive: ' + e.message)))
+      : null;
     const [js, wasm, data] = await Promise.all(gameFiles.map((f) => download(f, files[f] && files[f].hash, counted)));
+    if (replay) replayText = await replay;
     lateFiles = files;
     window.Module.wasmBinary = wasm;
     window.Module.getPreloadedPackage = (name) => (name.endsWith('handhold.data') ? data : null);

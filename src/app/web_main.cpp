@@ -71,18 +71,36 @@ void WatchClimb(hh::Engine& engine) {
     wasAlive = alive;
 }
 
+// Runs one frame of the game; false once the run is over.
+bool RunFrame() {
+    if (!session->Frame()) {
+        running = false;
+        ReportClimbing(0);
+        ReportExit(session->Finish());
+        return false;
+    }
+    WatchClimb(session->engine());
+    return true;
+}
+
+// How long a display callback of a headless run (?headless=1) keeps running frames, in
+// milliseconds: as fast as the page can, with the browser still answering in between.
+constexpr double kHeadlessSliceMs = 12.0;
+
 void OnDisplayFrame(void*) {
-    if (running) {
+    if (running && !session->paced()) {
+        // Headless: nothing is drawn (but the screenshots asked for), so frames are not paced
+        // to the display, as natively: the same frames, only faster.
+        const double until = emscripten_get_now() + kHeadlessSliceMs;
+        while (RunFrame() && emscripten_get_now() < until) {
+        }
+    } else if (running) {
         if (!pacer.Due(emscripten_get_now())) return;
         // The climb waits while the canvas cannot be drawn on (a lost WebGL context).
         if (hh::WebDrawingLost(session->engine().log())) {
             // Nothing runs; the saves of earlier frames are still stored below.
-        } else if (!session->Frame()) {
-            running = false;
-            ReportClimbing(0);
-            ReportExit(session->Finish());
         } else {
-            WatchClimb(session->engine());
+            RunFrame();
         }
     }
     hh::StoreSavesAfterFrame();

@@ -12,7 +12,7 @@ void LightSweep::OnTick(float dt) {
     // Kept within one period, so the angle stays as smooth after an hour as at the start.
     time_ = std::fmod(time_ + dt, period);
     const float turn = 2.0f * kPi * (time_ / period + phase);
-    object().SetLocalRotation(centreDegrees + swingDegrees * std::sin(turn));
+    object().SetLocalRotation(centreDegrees + swingDegrees * pmath::Sin(turn));
 }
 
 }  // namespace hh

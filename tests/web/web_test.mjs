@@ -1,7 +1,7 @@
 // The browser build in headless Chromium (puppeteer-core drives the system's Chromium): the page
 // boots into the game, a real click and a real touch leap, it draws what the native game draws,
-// the same seed plays the same climb as the native binary, progress survives a reload, and the
-// page says so when it cannot keep progress or run at all.
+// the same seed and taps play the same climb as the native binary, bit for bit, progress
+// survives a reload, and the page says so when it cannot keep progress or run at all.
 //
 //   HANDHOLD_WEB_DIR        the built page (default: build-web)
 //   HANDHOLD_NATIVE_BINARY  the native game, to compare with (default: build-test/handhold)
@@ -21,6 +21,7 @@ import puppeteer from 'puppeteer-core';
 import { makeOffline, offlineFiles } from '../../web/offline.mjs';
 import { serve } from '../../web/serve.mjs';
 import { blockMeans, decodePng } from './png.mjs';
+import { climbs, compare, openBrowser } from './same_climb.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const webDir = path.resolve(root, process.env.HANDHOLD_WEB_DIR || 'build-web');
@@ -120,7 +121,7 @@ test('boots into Main, draws the wall and the climber as the native game does, a
     // The same frame of the same seed, drawn natively: block by block (20 px squares) the two
     // pictures agree. A page that drew nothing, the wrong scene or a misplaced canvas would not.
     const native = nativeState(['--seed', '3', '--frames', String(before.frame), '--screenshot', `${before.frame}:@shot`]);
-    for (let k = 0; k < 2; k++) assert.ok(Math.abs(native.climb.climber[k] - before.climb.climber[k]) < 1e-4, 'the climber where the native game has it');
+    assert.deepEqual(before.climb, native.climb, 'the climber where the native game has it, to the bit');
     const a = blockMeans(shot, 20);
     const b = blockMeans(decodePng(native.shot), 20);
     let total = 0, far = 0;
@@ -195,16 +196,29 @@ test('the same seed plays the same climb as the native game, frame for frame', a
     const web = await state(page);
     const native = nativeState(['--seed', '3', '--autoplay', '--frames', '600']);
     assert.equal(web.climb.levelWon, true);
-    // Everything the game decided is the same: the grips, the record, the win, the grip it
-    // ended on. The climber's position agrees to a tenth of a millimetre: the browser's maths
-    // library rounds sines and cosines differently in the last bit, and the physics carries it.
-    const { climber: webClimber, ...webRest } = web.climb;
-    const { climber: nativeClimber, ...nativeRest } = native.climb;
-    assert.deepEqual(webRest, nativeRest);
-    for (let k = 0; k < 2; k++) assert.ok(Math.abs(webClimber[k] - nativeClimber[k]) < 1e-4, `${webClimber} vs ${nativeClimber}`);
+    // Paced to the display, drawn, with the page's own storage: still the same climb to the
+    // bit (the simulation's maths is the game's own on both), and the same records.
+    assert.deepEqual(web.climb, native.climb);
+    assert.deepEqual(web.sound, native.sound);
     assert.deepEqual(web.data, native.data);
   } finally {
     await context.close();
+  }
+});
+
+test('a table of seeds and replays plays byte for byte the same climb, log and sounds natively and in the page', async () => {
+  // A won level, a fall, the menus and the carousel, the built-in player level after level up
+  // to 100,000 frames (tests/web/same_climb.mjs, which also prints the table).
+  const page = await openBrowser();
+  try {
+    for (const run of climbs) {
+      const r = await compare(page, run);
+      console.log(`# ${run.name}: ${r.frames} frames, ${r.result}, level ${r.level}, native ${r.nativeMs} ms, page ${r.webMs} ms`);
+      assert.deepEqual(r.differ, [], `${run.name}: the ${r.differ.join(', ')} differ from frame ${r.firstDiffering}`);
+      assert.equal(r.result, run.result, run.name);
+    }
+  } finally {
+    await page.close();
   }
 });
 

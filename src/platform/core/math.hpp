@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/core/portable_math.hpp"
+
 namespace hh {
 
 inline constexpr float kPi = 3.14159265358979323846f;
@@ -34,11 +36,12 @@ struct Vec2 {
 inline constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
 inline constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
-// Rotates v by `degrees` counter-clockwise.
+// Rotates v by `degrees` counter-clockwise (with the portable sine and cosine: positions feed
+// the simulation).
 inline Vec2 Rotate(Vec2 v, float degrees) {
     const float r = degrees * kDegToRad;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
+    float s, c;
+    pmath::SinCos(r, s, c);
     return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
