@@ -242,7 +242,7 @@ test('a level won with autoplay is still won after the page is reloaded', async 
   }
 });
 
-test('a best climb sent as a link plays in a friend\'s browser as recorded, and a dropped file plays too', async () => {
+test('a best climb sent as a link plays in a friend\'s browser as recorded, a dropped file plays too, and so does one won on the desktop', async () => {
   // The player's page: the built-in player wins the first level, which keeps its climb.
   const player = await openPage('?seed=3&autoplay=1&frames=400&sw=0');
   let link, book;
@@ -287,6 +287,26 @@ test('a best climb sent as a link plays in a friend\'s browser as recorded, and 
     await waitFor(other.page, played, 'watch: the climb played as recorded', 90000);
   } finally {
     await other.context.close();
+  }
+
+  // A climb won on the desktop plays as recorded in the browser: the simulation is the same
+  // bit for bit on both.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'handhold-web-'));
+  let nativeBook;
+  try {
+    execFileSync(nativeBinary, ['--headless', '--mute', '--seed', '3', '--autoplay', '--frames', '400', '--data-dir', dir],
+      { env: { ...process.env, SDL_AUDIODRIVER: 'dummy', ALSOFT_DRIVERS: 'null' }, stdio: 'pipe' });
+    nativeBook = fs.readFileSync(path.join(dir, 'ghosts.json'), 'utf8');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  const desktop = await openPage('?seed=13&sw=0');
+  try {
+    await waitFor(desktop.page, inScene, 'Main');
+    assert.equal(await desktop.page.evaluate((t) => window.handholdWatch(t), nativeBook), '');
+    await waitFor(desktop.page, played, 'watch: the climb played as recorded', 90000);
+  } finally {
+    await desktop.context.close();
   }
 });
 
