@@ -64,18 +64,6 @@ struct GhostScene : test::SceneTest {
     DataManager& data() { return *DataManager::instance; }
     const ClimbRecorder& recorder() { return *ClimbRecorder::instance; }
     void Leap() { TapAndStep({engine.input().screenSize().x * 0.5f, engine.input().screenSize().y * 0.2f}); }
-    void Press(const std::string& name) {
-        const Vec2 screen = engine.input().screenSize();
-        for (const auto& o : engine.objects()) {
-            const Button* b = o->GetComponent<Button>();
-            if (o->destroyed() || o->name() != name || b == nullptr || !b->shown()) continue;
-            const Rect r = b->ScreenRect(screen.x, screen.y);
-            TapAndStep({r.x + r.w / 2, r.y + r.h / 2});
-            Run(1);
-            return;
-        }
-        ADD_FAILURE() << "no shown button " << name;
-    }
     // Frames after the first leap, by the recorder's clock.
     long long ClimbFrames() { return std::llround(recorder().climbSeconds() * ClimbRecord::kFramesPerSecond); }
 };

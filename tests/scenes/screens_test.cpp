@@ -34,19 +34,6 @@ struct Screens : test::ClimbScene {
     }
     bool Shown(const std::string& name) { return Object(name).activeInHierarchy(); }
 
-    // A tap at the centre of the shown button named `name`, and the frame where it ends.
-    void Press(const std::string& name) {
-        const Vec2 screen = engine.input().screenSize();
-        for (const auto& o : engine.objects()) {
-            const Button* b = o->GetComponent<Button>();
-            if (o->destroyed() || o->name() != name || b == nullptr || !b->shown()) continue;
-            const Rect r = b->ScreenRect(screen.x, screen.y);
-            TapAndStep({r.x + r.w / 2, r.y + r.h / 2});
-            Run(1);
-            return;
-        }
-        ADD_FAILURE() << "no shown button " << name;
-    }
 };
 
 // The buttons under `root` that show whenever it does (their own flags as they are now).

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/engine.hpp"
+#include "platform/video/button.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hh::test {
@@ -34,6 +38,19 @@ struct SceneTest {
         engine.input().BeginFrame();
         engine.input().Tap(pixels);
         engine.Step();
+    }
+    // A tap at the centre of the shown button named `name`, and the frame where it ends.
+    void Press(const std::string& name) {
+        const Vec2 screen = engine.input().screenSize();
+        for (const auto& o : engine.objects()) {
+            const Button* b = o->GetComponent<Button>();
+            if (o->destroyed() || o->name() != name || b == nullptr || !b->shown()) continue;
+            const Rect r = b->ScreenRect(screen.x, screen.y);
+            TapAndStep({r.x + r.w / 2, r.y + r.h / 2});
+            Run(1);
+            return;
+        }
+        ADD_FAILURE() << "no shown button " << name;
     }
 };
 
