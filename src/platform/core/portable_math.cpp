@@ -183,7 +183,34 @@ float Cos(float x) {
     return static_cast<float>(SinCosOf(x).Cos());
 }
 
+namespace {
+
+// The last few angles' sine and cosine, by the angle's bits. A physics step turns each body's
+// angle into a rotation many times over (its fixtures, each contact and joint at each solver
+// pass), so most calls ask again for an angle just asked for. A pure function remembered: the
+// results are the same bits as computing them afresh. Every slot starts as the answer for +0.
+struct SinCosMemo {
+    static constexpr int kBits = 6;
+    std::uint32_t key[1 << kBits] = {};
+    float sine[1 << kBits] = {};
+    float cosine[1 << kBits];
+    SinCosMemo() {
+        for (float& c : cosine) c = 1.0f;
+    }
+    static unsigned Slot(std::uint32_t bits) { return (bits * 0x9E3779B1u) >> (32 - kBits); }
+};
+thread_local SinCosMemo memo;
+
+}  // namespace
+
 void SinCos(float x, float& s, float& c) {
+    const std::uint32_t bits = Bits(x);
+    const unsigned slot = SinCosMemo::Slot(bits);
+    if (memo.key[slot] == bits) {
+        s = memo.sine[slot];
+        c = memo.cosine[slot];
+        return;
+    }
     if (!(Abs(x) < kInf)) {
         s = c = kNaN;
         return;
@@ -191,6 +218,9 @@ void SinCos(float x, float& s, float& c) {
     const Quadrant v = SinCosOf(x);
     s = static_cast<float>(v.Sin());
     c = static_cast<float>(v.Cos());
+    memo.key[slot] = bits;
+    memo.sine[slot] = s;
+    memo.cosine[slot] = c;
 }
 
 float Atan2(float y, float x) {

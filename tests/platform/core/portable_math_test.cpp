@@ -82,6 +82,23 @@ TEST(PortableMath, SineAndCosineAreWithinAnUlpFromTinyToHugeArguments) {
             }
         }
     }
+    // Asked again (sincos remembers the last angles it gave), the same bits: in reverse order,
+    // so that each answer comes from the memory or, where another angle took its place, afresh.
+    for (auto it = std::rbegin(ranges); it != std::rend(ranges); ++it) {
+        const std::vector<float> xs = Arguments(it->lo, it->hi, it->step * 31);
+        for (auto x = xs.rbegin(); x != xs.rend(); ++x) {
+            for (int again = 0; again < 2; ++again) {
+                float s, c;
+                pmath::SinCos(*x, s, c);
+                ASSERT_TRUE(SameBits(s, pmath::Sin(*x)) && SameBits(c, pmath::Cos(*x))) << *x;
+            }
+        }
+    }
+    float s0, c0;
+    pmath::SinCos(-0.0f, s0, c0);
+    EXPECT_TRUE(SameBits(s0, -0.0f) && SameBits(c0, 1.0f));
+    pmath::SinCos(0.0f, s0, c0);
+    EXPECT_TRUE(SameBits(s0, 0.0f) && SameBits(c0, 1.0f));
     EXPECT_LT(sinW.ulps, 1.0) << "sin at " << sinW.at;
     EXPECT_LT(cosW.ulps, 1.0) << "cos at " << cosW.at;
     EXPECT_LT(sinCosW.ulps, 1.0) << "sincos at " << sinCosW.at;
