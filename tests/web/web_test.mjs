@@ -310,6 +310,40 @@ test('a best climb sent as a link plays in a friend\'s browser as recorded, a dr
   }
 });
 
+test('a 5000 m climb won on the desktop plays to its exact end in the page', async () => {
+  // The built-in player on seed 7 wins the 5000 m level (all unlocked through the developers'
+  // panel) in about 270,000 frames; the page, drawing nothing and not paced, plays the record
+  // and must end it on the same frame at the same height.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'handhold-web-'));
+  let book;
+  try {
+    const script = path.join(dir, 'to5000.txt');
+    fs.writeFileSync(script, '20 button buttonUnlockAll\n40 button buttonMenu\n60 button buttonLevelSelect\n80 button level10\n');
+    execFileSync(nativeBinary, ['--headless', '--mute', '--dev', '--seed', '7', '--autoplay', '--replay', script,
+      '--frames', '300000', '--data-dir', path.join(dir, 'data')],
+      { env: { ...process.env, SDL_AUDIODRIVER: 'dummy', ALSOFT_DRIVERS: 'null' }, stdio: 'pipe', maxBuffer: 1 << 26 });
+    book = fs.readFileSync(path.join(dir, 'data', 'ghosts.json'), 'utf8');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  const record = JSON.parse(book).records.find((r) => r.level === 10);
+  assert.ok(record && record.won, 'the 5000 m level won natively');
+  const frames = record.endFrame - record.firstLeapFrame;
+  assert.ok(frames >= 100000, `${frames} frames`);
+  const { page, context } = await openPage('?headless=1&sw=0&seed=2');
+  try {
+    await waitFor(page, inScene, 'Main');
+    assert.equal(await page.evaluate((t) => window.handholdWatch(t), book), '');
+    const ended = () => JSON.parse(window.handholdState())?.log?.find((l) => l.startsWith('watch: the climb '));
+    await waitFor(page, ended, undefined, 600000);
+    const verdict = await page.evaluate(ended);
+    console.log(`# 5000 m: ${frames} frames natively, in the page: ${verdict}`);
+    assert.match(verdict, /^watch: the climb played as recorded/);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a reload while the win is being stored loads whole saves, from before the win or after it', async () => {
   const { page, context } = await openPage('?seed=3&autoplay=1');
   try {
