@@ -167,18 +167,22 @@ void GameControl::WinLevel() {
     if (playerWin != nullptr) playerWin->SetActive(true);
     if (auto* cc = Get<CameraControl>(cam)) cc->ChangeTarget(goal);
     levelWon = true;
-    if (ClimbWatch* watch = ClimbWatch::instance; watch != nullptr && watch->active()) {
-        ClimbRecorder* recorder = ClimbRecorder::instance;
-        if (recorder != nullptr) recorder->Finish(currentLevel, true, 0.0f);  // the clock stops; nothing is kept
-        watch->ClimbEnded(true, ppc != nullptr ? ppc->heightRecord : 0.0f, recorder != nullptr ? recorder->sceneFrame() : 0);
-        return;
-    }
+    if (EndWatchedClimb(true, ppc != nullptr ? ppc->heightRecord : 0.0f)) return;
     KeepClimb(true);
     if (DataManager* dm = DataManager::instance) {
         dm->LevelWon();
         dm->LevelEnded(ppc != nullptr ? ppc->heightRecord : 0.0f);
     }
     OpenEndPanel();
+}
+
+bool GameControl::EndWatchedClimb(bool won, float height) {
+    ClimbWatch* watch = ClimbWatch::instance;
+    if (watch == nullptr || !watch->active()) return false;
+    ClimbRecorder* recorder = ClimbRecorder::instance;
+    if (recorder != nullptr) recorder->Finish(currentLevel, won, 0.0f);  // the clock stops; nothing is kept
+    watch->ClimbEnded(won, height, recorder != nullptr ? recorder->sceneFrame() : 0);
+    return true;
 }
 
 void GameControl::KeepClimb(bool won) {
@@ -205,12 +209,7 @@ void GameControl::EndClimbAsDeath(bool fellOutOfView) {
         playerActive->SetActive(false);
         if (playerShadow != nullptr) playerShadow->SetActive(false);
     }
-    if (ClimbWatch* watch = ClimbWatch::instance; watch != nullptr && watch->active()) {
-        ClimbRecorder* recorder = ClimbRecorder::instance;
-        if (recorder != nullptr) recorder->Finish(currentLevel, false, 0.0f);  // the clock stops; nothing is kept
-        watch->ClimbEnded(false, ppc->heightRecord, recorder != nullptr ? recorder->sceneFrame() : 0);
-        return;
-    }
+    if (EndWatchedClimb(false, ppc->heightRecord)) return;
     KeepClimb(false);
     if (DataManager* dm = DataManager::instance) dm->LevelEnded(ppc->heightRecord);
     OpenEndPanel();

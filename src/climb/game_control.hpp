@@ -106,6 +106,9 @@ private:
     // A climb's end that the data manager and the best climbs hear of: the record offered first,
     // in the commit of the climb's LevelEnded.
     void KeepClimb(bool won);
+    // A climb played back from its record ended: it is judged, never kept. False when this climb
+    // is the player's own.
+    bool EndWatchedClimb(bool won, float height);
     void OpenEndPanel();
 
     bool bootMissing_ = false;

@@ -455,10 +455,6 @@ namespace {
 
 constexpr int kDamagedGhostCopies = 5;
 
-std::string DamagedGhostCopy(int n) {
-    return n == 0 ? std::string(GhostBook::kDamagedName) : std::string(GhostBook::kDamagedName) + "." + std::to_string(n);
-}
-
 }  // namespace
 
 void DataManager::LoadGhosts() {
@@ -483,9 +479,7 @@ void DataManager::LoadGhosts() {
     }
     // Damaged: kept aside for whoever wants to look at it (oldest copies dropped), and the game
     // starts a fresh book. If it cannot be moved, it stays, and is not written over.
-    for (int n = kDamagedGhostCopies - 2; n >= 0; --n)
-        if (folder.Exists(DamagedGhostCopy(n))) folder.Rename(DamagedGhostCopy(n), DamagedGhostCopy(n + 1));
-    const bool moved = folder.Rename(GhostBook::kFileName, GhostBook::kDamagedName);
+    const bool moved = folder.KeepAside(GhostBook::kFileName, GhostBook::kDamagedName, kDamagedGhostCopies);
     ghostsWritable_ = moved;
     engine().log().Write(std::string("data: ") + GhostBook::kFileName + " is damaged (" + error + "); " +
                          (moved ? std::string("kept aside as ") + (GhostBook::kDamagedName + 1) + ", starting without best climbs"

@@ -387,10 +387,7 @@ bool Engine::SwitchSceneIfRequested() {
 
 void Engine::Step() {
     ++frame_;
-    if (frameInputHook_) {
-        const FrameInputHook hook = frameInputHook_;  // the hook may replace itself
-        hook(*this);
-    }
+    if (frameInputHook_) frameInputHook_(*this);
     dataFolder_->CollectWrites();  // what the writer finished since the last frame: failures are told now
     physics_->Step(kFixedStep);
     physics_->DeliverContacts();

@@ -122,7 +122,8 @@ public:
     // Runs at the start of every Step, after the frame number has moved on and before anything
     // reads the frame's input: a climb keeps its input there, and a climb played back inside
     // the game feeds its events there in place of the player's. One at a time; an empty
-    // function removes it.
+    // function removes it. The hook must not replace itself while it runs (a scene it asks
+    // for loads at the frame's end, after it).
     using FrameInputHook = std::function<void(Engine&)>;
     // The generator's state and the frame number as the current scene began to build (before
     // its builder ran): where a stretch of play in that scene can be played again from.

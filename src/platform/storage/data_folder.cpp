@@ -449,6 +449,14 @@ int DataFolder::RemoveStaleTemps(std::initializer_list<std::string_view> names) 
     return removed;
 }
 
+bool DataFolder::KeepAside(std::string_view name, std::string_view damagedName, int copies) const {
+    const auto copy = [&](int n) { return std::string(damagedName) + (n == 0 ? std::string() : "." + std::to_string(n)); };
+    // Oldest first: each copy moves one number up, over the oldest, which is dropped.
+    for (int n = copies - 2; n >= 0; --n)
+        if (Exists(copy(n))) Rename(copy(n), copy(n + 1));
+    return Rename(name, damagedName);
+}
+
 bool DataFolder::Rename(std::string_view name, std::string_view newName) const {
     WaitForWriter();
     return std::rename(FullPath(name).c_str(), FullPath(newName).c_str()) == 0;

@@ -143,6 +143,10 @@ public:
     // are left alone.
     int RemoveStaleTemps(std::initializer_list<std::string_view> names) const;
 
+    // Moves `name` aside as `damagedName`, the newest of `copies` damaged copies: earlier ones
+    // move to damagedName + ".1" and so on, the oldest dropped. False when it could not be moved.
+    bool KeepAside(std::string_view name, std::string_view damagedName, int copies) const;
+
     // Renames `name` to `newName` (both in this folder). Returns false on failure.
     bool Rename(std::string_view name, std::string_view newName) const;
 

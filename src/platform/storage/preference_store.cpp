@@ -32,11 +32,6 @@ std::optional<std::int32_t> Int32Of(const nlohmann::json& v) {
     return static_cast<std::int32_t>(i);
 }
 
-std::string DamagedCopy(int n) {
-    return n == 0 ? std::string(PreferenceStore::kDamagedName)
-                  : std::string(PreferenceStore::kDamagedName) + "." + std::to_string(n);
-}
-
 // `text` cut to kExcerptBytes, then "..." when anything was cut. The cut never splits a UTF-8
 // sequence, so the log line stays valid text.
 std::string Excerpt(const std::string& text) {
@@ -158,12 +153,7 @@ void PreferenceStore::Load() {
     dirty_ = kept && !values_.empty();
 }
 
-bool PreferenceStore::KeepAside() {
-    // Oldest first: each copy moves one number up, over the oldest, which is dropped.
-    for (int n = kDamagedCopies - 2; n >= 0; --n)
-        if (folder_.Exists(DamagedCopy(n))) folder_.Rename(DamagedCopy(n), DamagedCopy(n + 1));
-    return folder_.Rename(kFileName, kDamagedName);
-}
+bool PreferenceStore::KeepAside() { return folder_.KeepAside(kFileName, kDamagedName, kDamagedCopies); }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
